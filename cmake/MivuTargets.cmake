@@ -1,0 +1,46 @@
+# Compile options for the project's own code, and helpers that turn a folder of
+# sources into a library or a test program without listing every file.
+
+add_library(mivu_options INTERFACE)
+target_compile_options(mivu_options INTERFACE
+  -Wall -Wextra -Werror
+  # Thumbnail bytes must be the same on every machine: no fused multiply-adds.
+  -ffp-contract=off)
+target_include_directories(mivu_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(MIVU_SANITIZE)
+  target_compile_options(mivu_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(mivu_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# mivu_library(<name> [DEPS <targets>...]): a static library of every .cpp in the
+# calling folder (not its sub-folders).
+function(mivu_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC mivu_options ${ARG_DEPS})
+  else()
+    # A subsystem not built yet: headers only.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE mivu_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# mivu_test(<name> [DEPS <targets>...]): one GoogleTest program of every .cpp in
+# the calling folder, its tests registered one by one with CTest.
+function(mivu_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE mivu_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+               TIMEOUT 300)
+endfunction()

@@ -1,0 +1,19 @@
+#pragma once
+// Kernel, multimedia and run-time process functions.
+#include <cstdint>
+
+#include "platform/wintypes.h"
+
+namespace win {
+
+void Sleep(DWORD milliseconds);
+DWORD timeGetTime();  // milliseconds, wrapping at 32 bits
+// The program's own file as a program path, ending in ".exe"; returns its length.
+DWORD GetModuleFileName(void* module, char* buffer, DWORD size);
+
+constexpr int _P_NOWAIT = 1;
+// Starts the program without waiting; the arguments are joined and split by the
+// Windows command-line rules. Returns -1 when it cannot start. Last argument: nullptr.
+std::intptr_t _spawnl(int mode, const char* program, const char* arg0, ...);
+
+}  // namespace win

@@ -1,0 +1,34 @@
+#pragma once
+// A configuration folder of a test's own: a temporary MIVU_CONFIG with a drive
+// map, removed again at the end of the test.
+#include <string>
+#include <vector>
+
+namespace mivu_test {
+
+class TempConfig {
+ public:
+  // drives: lines of the "drives" file, for example "C: fixed " + Host("c").
+  TempConfig();
+  ~TempConfig();
+  TempConfig(const TempConfig&) = delete;
+  TempConfig& operator=(const TempConfig&) = delete;
+
+  // A host folder below the temporary folder, created on demand.
+  std::string Host(const std::string& relative) const;
+  // Writes the drive map and makes the platform reread its configuration.
+  void SetDrives(const std::vector<std::string>& lines) const;
+  const std::string& root() const { return root_; }
+  std::string config_folder() const { return root_ + "/config"; }
+
+ private:
+  std::string root_;
+  std::string old_config_;
+  bool had_old_config_ = false;
+};
+
+// Whole-file helpers on host paths.
+void WriteHostFile(const std::string& host_path, const std::string& bytes);
+std::string ReadHostFile(const std::string& host_path);
+
+}  // namespace mivu_test

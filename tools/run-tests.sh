@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Everything from a fresh machine to a tested tree: packages, the normal build and
+# its tests, then the AddressSanitizer + UndefinedBehaviorSanitizer build and its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIVU_SANITIZE=ON -DMIVU_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
