@@ -23,4 +23,15 @@ constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>(c >> 8); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
 
+struct POINT {
+  LONG x = 0, y = 0;
+};
+struct SIZE {
+  LONG cx = 0, cy = 0;
+};
+// Right and bottom are exclusive, as in GDI.
+struct RECT {
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+};
+
 }  // namespace win
