@@ -1,0 +1,32 @@
+#pragma once
+// The two JPEG loaders (display and thumbnail creation) and the DIB header helper.
+// Pictures come back as DIBs: rows bottom-up, pixels blue-green-red, rows unpadded.
+#include <memory>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/wintypes.h"
+
+// The largest picture, in pixels, whose header the loaders accept. A header that
+// declares more fails like a broken file, so that a few bytes claiming 65000 × 65000
+// cannot exhaust memory. 120,000,000 pixels still shows a 100-megapixel photograph
+// (for example 12240 × 8160) at full size: 480 MB as 32-bit pixels.
+constexpr unsigned long long kMaxJpegPixels = 120'000'000ULL;
+
+// Fills a header for a bottom-up, uncompressed DIB of the given size and depth.
+void InitBitmapInfoHeader(win::BITMAPINFOHEADER* header, int width, int height, int bit_count);
+
+// Decodes a picture for display: 32-bit pixels (blue, green, red, unused), rows
+// bottom-up, turned by orientation mode 0 … 7 (modes 4 … 7 swap width and height
+// of the picture). size: requested width × height in (0 × 0: full size), decoded
+// width × height out, never swapped. Mode −1 reads no file and gives a black
+// 320 × 240 picture. Null when the file cannot be opened or decoded.
+std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
+                                               int orientation);
+
+// Decodes a picture for thumbnail creation, reduced by a factor taken from its pixel
+// count: 24-bit pixels (blue, green, red), rows bottom-up and contiguous, each
+// decoded width × 3 bytes. buffer is the caller's work buffer; it is grown (and then
+// kept) only when the decoded picture does not fit. 1 on success, 0 on failure.
+int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* decoded_size,
+                           std::vector<unsigned char>& buffer);
