@@ -1,0 +1,57 @@
+#pragma once
+// The open folder's table: up to 1000 JPEG files, each tied to its thumbnail file
+// by its base name and its three-letter ThumbTag.
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+constexpr int kMaxEntries = 1000;
+// The longest file name a file system gives; a base name is held whole so that
+// no picture of a folder is hidden for the length of its name.
+constexpr int kMaxNameBytes = 255;
+constexpr int kThumbTagLength = 3;
+
+struct ImageEntry {
+  ImageEntry() = default;
+  // The info trailer points into picture: an entry is moved, never copied.
+  ImageEntry(const ImageEntry&) = delete;
+  ImageEntry& operator=(const ImageEntry&) = delete;
+  ImageEntry(ImageEntry&&) = default;
+  ImageEntry& operator=(ImageEntry&&) = default;
+
+  char name[kMaxNameBytes + 1] = {};  // file name without ".jpg", Shift-JIS
+  char tag[kThumbTagLength + 1] = {};
+  // The whole thumbnail file, read by grid painting; empty until then.
+  std::vector<unsigned char> picture;
+  int thumbnail_made = 0;   // a thumbnail within 3 seconds of the JPEG's time exists
+  int removable_store = 0;  // the thumbnail found lies on a removable drive
+  std::time_t creation_time = 0;
+  std::time_t modification_time = 0;
+  win::LONG size = 0;
+  // Into picture, at the thumbnail file's info trailer; null while not loaded.
+  const unsigned char* info_trailer = nullptr;
+};
+
+struct FolderTable {
+  int local_store = 0;         // the open folder's removable drive has its own store
+  int changed = 0;             // an entry was removed since loading
+  int missing_thumbnails = 0;  // some entry had no current thumbnail when loaded
+  unsigned drive_type = 0;     // GetDriveTypeA of the open folder's root
+  std::string folder_behind;   // the ordinary folder open when the scrapbook was shown
+  int count = 0;               // entries 0 … count − 1 are valid
+  std::string open_folder;     // no trailing backslash
+  std::array<ImageEntry, kMaxEntries> entries;
+};
+
+// The three letters a … z from the JPEG's size and creation time (a signed 32-bit sum),
+// followed by a NUL.
+void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLength + 1]);
+
+// Clears every slot, then the count and the changed and missing-thumbnails flags.
+void ClearTable(FolderTable& table);
+// Empties the name and tag, frees the picture, zeroes the trailer pointer, the flag and the size.
+void ClearEntry(FolderTable& table, int index);
