@@ -21,7 +21,7 @@ std::string ConfigFolder();
 void ReloadPlatformConfig();
 
 struct DriveInfo {
-  std::string host_folder;  // UTF-8, no trailing "/"
+  std::string host_folder;  // UTF-8, absolute, no trailing "/" (the host's root is "/")
   unsigned type = DRIVE_NO_ROOT_DIR;
 };
 // The mapping of a letter ('A'-'Z', either case); nullopt for an unmapped letter.
@@ -34,5 +34,15 @@ std::optional<std::string> ToHostPath(std::string_view program_path);
 // Host path (UTF-8) to program path, through the most specific drive holding it;
 // nullopt when no drive holds it or a component has no code page 932 form.
 std::optional<std::string> ToProgramPath(std::string_view host_path);
+
+// The code page 932 form of one host file name, or nullopt when the program must
+// not see it: no code page 932 form, or a character Windows forbids in names
+// (\ : * ? " < > |). Invisible names are never listed and never matched.
+std::optional<std::string> HostNameToProgramName(std::string_view host_name);
+
+// Tell the path lookup that host_path was created, renamed or deleted, so that
+// the cached scan of the folder holding it is dropped. Everything in the
+// platform layer that creates or removes a name calls this.
+void NoteHostPathChanged(std::string_view host_path);
 
 }  // namespace win

@@ -1,0 +1,399 @@
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/cp932.h"
+
+namespace win {
+
+namespace {
+
+// Folder scans kept at once; a bulk run over thousands of folders starts afresh
+// rather than growing without bound.
+constexpr std::size_t kMaxCachedScans = 1024;
+// A scan taken this soon after the folder's last change may have missed a second
+// change within the same file system clock tick, which leaves the time unchanged.
+constexpr long long kRacyScanNanoseconds = 100'000'000;
+
+bool IsForbiddenInName(unsigned char c) {
+  switch (c) {
+    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A single-byte forbidden character anywhere in a code page 932 name; trail bytes
+// (which may be 0x5C or 0x7C) do not count.
+bool HasForbiddenCharacter(std::string_view cp932) {
+  for (std::size_t i = 0; i < cp932.size(); ++i) {
+    auto c = static_cast<unsigned char>(cp932[i]);
+    if (IsLeadByte(c) && i + 1 < cp932.size()) {
+      ++i;
+      continue;
+    }
+    if (IsForbiddenInName(c)) return true;
+  }
+  return false;
+}
+
+// The form in which names are compared case-insensitively: single-byte A-Z
+// folded, double-byte characters as they are.
+std::string FoldName(std::string_view cp932) {
+  std::string folded(cp932);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    auto c = static_cast<unsigned char>(folded[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      folded[i] = static_cast<char>(c + 32);
+    }
+  }
+  return folded;
+}
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+  return "/";
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(name);
+  return path;
+}
+
+// "/a//b/./c/" to "/a/b/c"; ".." at the root stays at the root.
+std::vector<std::string> HostComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    std::size_t end = path.find('/', i);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    i = end + 1;
+  }
+  return parts;
+}
+
+std::string JoinComponents(const std::vector<std::string>& parts) {
+  std::string path;
+  for (const std::string& part : parts) path += "/" + part;
+  return path.empty() ? "/" : path;
+}
+
+long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+struct FolderScan {
+  dev_t device = 0;
+  ino_t inode = 0;
+  long long mtime_ns = 0;
+  bool racy = false;
+  std::unordered_set<std::string> names;                    // visible host names
+  std::unordered_map<std::string, std::string> by_folded;  // folded code page 932 form -> first host name
+};
+
+using DriveTable = std::array<std::optional<DriveInfo>, 26>;
+
+struct PlatformState {
+  std::mutex mutex;
+  bool drives_loaded = false;
+  DriveTable drives;
+  std::unordered_map<std::string, FolderScan> scans;
+};
+
+PlatformState& State() {
+  static PlatformState state;
+  return state;
+}
+
+std::optional<unsigned> ParseDriveType(std::string_view word) {
+  if (word == "removable") return DRIVE_REMOVABLE;
+  if (word == "fixed") return DRIVE_FIXED;
+  if (word == "remote") return DRIVE_REMOTE;
+  if (word == "cdrom") return DRIVE_CDROM;
+  return std::nullopt;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One line of the drives file, "X: TYPE HOST-FOLDER"; a malformed line is skipped.
+void ParseDriveLine(std::string_view line, DriveTable& drives) {
+  while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  line.remove_prefix(i);
+  if (line.empty() || line[0] == '#') return;
+  if (line.size() < 2 || line[1] != ':') return;
+  char letter = static_cast<char>(toupper(static_cast<unsigned char>(line[0])));
+  if (letter < 'A' || letter > 'Z') return;
+  line.remove_prefix(2);
+  if (line.empty() || !IsBlank(line[0])) return;
+  while (!line.empty() && IsBlank(line[0])) line.remove_prefix(1);
+  std::size_t type_end = 0;
+  while (type_end < line.size() && !IsBlank(line[type_end])) ++type_end;
+  std::optional<unsigned> type = ParseDriveType(line.substr(0, type_end));
+  if (!type) return;
+  line.remove_prefix(type_end);
+  while (!line.empty() && IsBlank(line[0])) line.remove_prefix(1);
+  std::string folder(line);
+  if (folder == "~" || folder.starts_with("~/")) folder = HomeFolder() + folder.substr(1);
+  if (folder.empty() || folder[0] != '/') return;
+  drives[static_cast<std::size_t>(letter - 'A')] = DriveInfo{JoinComponents(HostComponents(folder)), *type};
+}
+
+DriveTable LoadDrives() {
+  DriveTable drives;
+  std::string file = ConfigFolder() + "/drives";
+  FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) {
+    drives['C' - 'A'] = DriveInfo{JoinComponents(HostComponents(HomeFolder())), DRIVE_FIXED};
+    drives['Z' - 'A'] = DriveInfo{"/", DRIVE_REMOTE};
+    return drives;
+  }
+  std::string line;
+  for (int c; (c = std::fgetc(in)) != EOF;) {
+    if (c == '\n') {
+      ParseDriveLine(line, drives);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  ParseDriveLine(line, drives);
+  std::fclose(in);
+  return drives;
+}
+
+const DriveTable& Drives(PlatformState& state) {
+  if (!state.drives_loaded) {
+    state.drives = LoadDrives();
+    state.drives_loaded = true;
+  }
+  return state.drives;
+}
+
+// Reads the folder's names. folder_stat was taken before the read, so a change
+// during the read shows as a newer time at the next validation.
+FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat) {
+  FolderScan scan;
+  scan.device = folder_stat.st_dev;
+  scan.inode = folder_stat.st_ino;
+  scan.mtime_ns = Nanoseconds(folder_stat.st_mtim);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  scan.racy = Nanoseconds(now) - scan.mtime_ns < kRacyScanNanoseconds;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    scan.racy = true;  // nothing learnt; try again next time
+    return scan;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::optional<std::string> program_name = HostNameToProgramName(name);
+    if (!program_name) continue;
+    scan.names.emplace(name);
+    scan.by_folded.emplace(FoldName(*program_name), name);
+  }
+  closedir(dir);
+  return scan;
+}
+
+// The host name in folder that a program name stands for: the exact name when it
+// exists, else the first name equal to it but for letter case, else nullopt.
+std::optional<std::string> FindInFolder(const std::string& folder, const struct stat& folder_stat,
+                                        const std::string& host_name, const std::string& program_name) {
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  auto it = state.scans.find(folder);
+  bool valid = it != state.scans.end() && !it->second.racy && it->second.device == folder_stat.st_dev &&
+               it->second.inode == folder_stat.st_ino && it->second.mtime_ns == Nanoseconds(folder_stat.st_mtim);
+  if (!valid) {
+    if (it == state.scans.end() && state.scans.size() >= kMaxCachedScans) state.scans.clear();
+    it = state.scans.insert_or_assign(folder, ScanFolder(folder, folder_stat)).first;
+  }
+  const FolderScan& scan = it->second;
+  if (scan.names.contains(host_name)) return host_name;
+  auto match = scan.by_folded.find(FoldName(program_name));
+  if (match != scan.by_folded.end()) return match->second;
+  return std::nullopt;
+}
+
+bool StatFolder(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode); }
+
+struct ProgramPathParts {
+  char letter;
+  std::vector<std::string> components;  // code page 932, "." and ".." resolved
+};
+
+// "X:", "X:\", "X:\a\b", "X:/a/b"; separators are found character by character,
+// so a trail byte 0x5C stays inside its name.
+std::optional<ProgramPathParts> ParseProgramPath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  char letter = static_cast<char>(toupper(static_cast<unsigned char>(path[0])));
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  ProgramPathParts parts{letter, {}};
+  std::string current;
+  auto finish = [&parts, &current] {
+    if (current == "..") {
+      if (!parts.components.empty()) parts.components.pop_back();
+    } else if (!current.empty() && current != ".") {
+      parts.components.push_back(current);
+    }
+    current.clear();
+  };
+  for (std::size_t i = 2; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c) && i + 1 < path.size()) {
+      current += path[i];
+      current += path[++i];
+    } else if (c == '\\' || c == '/') {
+      finish();
+    } else {
+      current += path[i];
+    }
+  }
+  finish();
+  return parts;
+}
+
+}  // namespace
+
+std::string ConfigFolder() {
+  if (const char* config = getenv("MIVU_CONFIG"); config != nullptr && config[0] != '\0') return config;
+  if (const char* xdg = getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/mivu";
+  return JoinHost(HomeFolder(), ".config/mivu");
+}
+
+void ReloadPlatformConfig() {
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.drives_loaded = false;
+  state.scans.clear();
+}
+
+std::optional<DriveInfo> GetDriveMapping(char letter) {
+  letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  return Drives(state)[static_cast<std::size_t>(letter - 'A')];
+}
+
+std::optional<std::string> HostNameToProgramName(std::string_view host_name) {
+  if (host_name.empty()) return std::nullopt;
+  for (char c : host_name)
+    if (IsForbiddenInName(static_cast<unsigned char>(c))) return std::nullopt;
+  std::optional<std::string> cp932 = Utf8ToCp932(host_name);
+  // The conversion maps some characters (such as U+00A5) to ASCII, so the result
+  // is checked as well: the program must never see a "\" that is not a separator.
+  if (!cp932 || HasForbiddenCharacter(*cp932)) return std::nullopt;
+  return cp932;
+}
+
+std::optional<std::string> ToHostPath(std::string_view program_path) {
+  std::optional<ProgramPathParts> parts = ParseProgramPath(program_path);
+  if (!parts) return std::nullopt;
+  std::optional<DriveInfo> drive = GetDriveMapping(parts->letter);
+  if (!drive) return std::nullopt;
+
+  std::vector<std::string> host_names;
+  for (const std::string& component : parts->components) {
+    if (HasForbiddenCharacter(component)) return std::nullopt;
+    std::optional<std::string> utf8 = Cp932ToUtf8(component);
+    if (!utf8) return std::nullopt;
+    host_names.push_back(std::move(*utf8));
+  }
+  if (host_names.empty()) return drive->host_folder;
+
+  // Usually every folder on the way exists under its exact name: then only the
+  // last component needs looking up, against one stat of its folder.
+  std::string parent = drive->host_folder;
+  for (std::size_t i = 0; i + 1 < host_names.size(); ++i) parent = JoinHost(parent, host_names[i]);
+  struct stat st;
+  if (StatFolder(parent, st)) {
+    std::optional<std::string> found = FindInFolder(parent, st, host_names.back(), parts->components.back());
+    return JoinHost(parent, found ? *found : host_names.back());
+  }
+
+  // Otherwise walk from the drive's root; from the first component not found on,
+  // names are taken as given (a path about to be created).
+  std::string path = drive->host_folder;
+  bool walking = true;
+  for (std::size_t i = 0; i < host_names.size(); ++i) {
+    std::optional<std::string> found;
+    if (walking && StatFolder(path, st)) found = FindInFolder(path, st, host_names[i], parts->components[i]);
+    if (!found) walking = false;
+    path = JoinHost(path, found ? *found : host_names[i]);
+  }
+  return path;
+}
+
+std::optional<std::string> ToProgramPath(std::string_view host_path) {
+  if (host_path.empty() || host_path[0] != '/') return std::nullopt;
+  std::vector<std::string> parts = HostComponents(host_path);
+
+  int best_letter = -1;
+  std::size_t best_depth = 0;
+  {
+    PlatformState& state = State();
+    std::lock_guard lock(state.mutex);
+    const DriveTable& drives = Drives(state);
+    for (std::size_t letter = 0; letter < drives.size(); ++letter) {
+      if (!drives[letter]) continue;
+      std::vector<std::string> root = HostComponents(drives[letter]->host_folder);
+      if (root.size() > parts.size()) continue;
+      if (best_letter >= 0 && root.size() <= best_depth) continue;
+      if (!std::equal(root.begin(), root.end(), parts.begin())) continue;
+      best_letter = static_cast<int>(letter);
+      best_depth = root.size();
+    }
+  }
+  if (best_letter < 0) return std::nullopt;
+
+  std::string program_path;
+  program_path += static_cast<char>('A' + best_letter);
+  program_path += ":";
+  for (std::size_t i = best_depth; i < parts.size(); ++i) {
+    std::optional<std::string> name = HostNameToProgramName(parts[i]);
+    if (!name) return std::nullopt;
+    program_path += "\\" + *name;
+  }
+  if (best_depth == parts.size()) program_path += "\\";
+  return program_path;
+}
+
+void NoteHostPathChanged(std::string_view host_path) {
+  std::vector<std::string> parts = HostComponents(host_path);
+  if (parts.empty()) return;
+  parts.pop_back();
+  std::string folder = JoinComponents(parts);
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.scans.erase(folder);
+}
+
+}  // namespace win
