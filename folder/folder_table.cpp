@@ -1,0 +1,33 @@
+#include "folder/folder_table.h"
+
+#include <cstdint>
+
+void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLength + 1]) {
+  // The sum of size and creation time wraps at 32 bits. Taken as a signed value, a
+  // negative sum would give remainders below zero and so characters below 'a', "\"
+  // among them, which would split the thumbnail's name into a folder. Taken as
+  // unsigned it gives letters always, and the same letters for every non-negative
+  // sum, so that stored thumbnails keep their names.
+  const std::uint32_t n = static_cast<std::uint32_t>(size) + static_cast<std::uint32_t>(creation_time);
+  tag[0] = static_cast<char>('a' + n % 26);
+  tag[1] = static_cast<char>('a' + n / 26 % 26);
+  tag[2] = static_cast<char>('a' + n / 26 / 26 % 26);
+  tag[kThumbTagLength] = '\0';
+}
+
+void ClearEntry(FolderTable& table, int index) {
+  ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  entry.name[0] = '\0';
+  entry.tag[0] = '\0';
+  std::vector<unsigned char>().swap(entry.picture);
+  entry.info_trailer = nullptr;
+  entry.thumbnail_made = 0;
+  entry.size = 0;
+}
+
+void ClearTable(FolderTable& table) {
+  for (int i = 0; i < kMaxEntries; ++i) ClearEntry(table, i);
+  table.count = 0;
+  table.changed = 0;
+  table.missing_thumbnails = 0;
+}

@@ -1,0 +1,129 @@
+#include "thumbs/thumbnail_store.h"
+
+#include <cstdint>
+
+#include "platform/cfile.h"
+#include "platform/cp932.h"
+#include "platform/drives.h"
+#include "platform/filesearch.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+constexpr int kBackReferenceBytes = 259;  // a ".src" file holds one path
+
+// A folder test that counts a bare drive ("E:" or "E:\") as present, as the
+// lookups of this file always do.
+bool FolderExists(std::string path) {
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.size() == 2) return true;
+  win::_finddata_t data;
+  const std::intptr_t handle = win::_findfirst(path.c_str(), &data);
+  if (handle == -1) return false;
+  win::_findclose(handle);
+  return (data.attrib & win::_A_SUBDIR) != 0;
+}
+
+bool FileExists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
+
+// "X:\Thumbnails\c\name-tag.bmp" in the local store of drive X.
+std::string LocalStorePath(char letter, const ImageEntry& entry) {
+  return std::string(1, letter) + ":\\Thumbnails" + ThumbnailRelativeName(entry.name, entry.tag);
+}
+
+// The drive letter of the folder a scrapbook picture came from, from its ".src"
+// file; 0 when the file is missing, unreadable or empty.
+char OriginDriveLetter(const StoreSettings& settings, const ImageEntry& entry) {
+  const std::string src_path = settings.scrapbook_folder + "\\" + entry.name + ".src";
+  if (!FileExists(src_path)) return 0;
+  win::CFile file;
+  if (!file.Open(src_path.c_str(), win::CFile::modeRead | win::CFile::typeBinary)) return 0;
+  char origin[kBackReferenceBytes] = {};
+  if (file.Read(origin, sizeof origin) == 0) return 0;
+  return origin[0];
+}
+
+bool IsRemovable(const std::string& root) { return win::GetDriveTypeA(root.c_str()) == win::DRIVE_REMOVABLE; }
+
+}  // namespace
+
+std::string ThumbnailRelativeName(const char* name, const char* tag) {
+  std::string relative = "\\";
+  relative += tag[0];
+  relative += '\\';
+  relative += name;
+  relative += '-';
+  relative += tag;
+  relative += ".bmp";
+  return relative;
+}
+
+int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime) {
+  win::CFileStatus status;
+  if (!win::CFile::GetStatus(thumbnail_path.c_str(), status)) return 0;
+  const std::time_t difference = status.m_mtime - jpeg_mtime;
+  return (difference < 0 ? -difference : difference) < kThumbnailTimeTolerance ? 1 : 0;
+}
+
+std::string GetThumbnailPath(const FolderTable& table, const StoreSettings& settings, ImageEntry& entry) {
+  entry.removable_store = 0;
+
+  if (settings.scrapbook_shown) {
+    if (const char origin = OriginDriveLetter(settings, entry)) {
+      std::string path = LocalStorePath(origin, entry);
+      if (FileExists(path)) {
+        entry.removable_store = IsRemovable(DriveRoot(origin)) ? 1 : 0;
+        return path;
+      }
+    }
+  }
+
+  if (table.local_store && !table.open_folder.empty()) {
+    std::string path = LocalStorePath(table.open_folder[0], entry);
+    if (FileExists(path)) {
+      entry.removable_store = 1;
+      return path;
+    }
+  }
+
+  return settings.main_store + ThumbnailRelativeName(entry.name, entry.tag);
+}
+
+std::string ThumbnailStoreChoice::ChooseStore(const char* jpeg_path, const std::string& main_store,
+                                              bool use_local_folder, int* local_store_flag) {
+  const char letter = jpeg_path[0];
+  if (win::toupper(static_cast<unsigned char>(last_drive_root_[0])) !=
+      win::toupper(static_cast<unsigned char>(letter))) {
+    chosen_local_store_.clear();
+    last_drive_root_ = DriveRoot(letter);
+
+    std::uint64_t free_bytes = 0, total_bytes = 0;
+    if (use_local_folder && IsRemovable(last_drive_root_) &&
+        win::GetDiskFreeSpaceBytes(last_drive_root_.c_str(), &free_bytes, &total_bytes) &&
+        free_bytes >= kLocalStoreMinFreeToChoose && total_bytes >= kLocalStoreMinCapacity) {
+      chosen_local_store_ = std::string(1, letter) + ":\\Thumbnails";
+      // Sub-folder z is made last, so a store that has it is complete.
+      if (!FolderExists(chosen_local_store_ + "\\z")) {
+        if (!FolderExists(chosen_local_store_)) win::_mkdir(chosen_local_store_.c_str());
+        for (char c = 'a'; c <= 'z'; ++c) {
+          const std::string sub = chosen_local_store_ + "\\" + c;
+          if (!FolderExists(sub)) win::_mkdir(sub.c_str());
+        }
+        if (local_store_flag != nullptr) *local_store_flag = 1;
+      }
+    }
+  }
+
+  if (!chosen_local_store_.empty()) {
+    std::uint64_t free_bytes = 0, total_bytes = 0;
+    // A disk that no longer answers counts as full.
+    if (!win::GetDiskFreeSpaceBytes(last_drive_root_.c_str(), &free_bytes, &total_bytes) ||
+        free_bytes < kLocalStoreMinFreeToKeep || total_bytes < kLocalStoreMinCapacity) {
+      chosen_local_store_.clear();
+    }
+  }
+
+  return chosen_local_store_.empty() ? main_store : chosen_local_store_;
+}
