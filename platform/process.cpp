@@ -1,0 +1,213 @@
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/drives.h"
+#include "platform/wintypes.h"
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+constexpr std::string_view kExeSuffix = ".exe";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies one character at p (two bytes for a code page 932 lead byte, so that a
+// trail byte 0x5C or 0x22 is never taken for "\" or a quote); returns its length.
+std::size_t CopyCharacter(std::string_view line, std::size_t p, std::string& out) {
+  std::size_t length = IsLeadByte(static_cast<unsigned char>(line[p])) && p + 1 < line.size() ? 2 : 1;
+  out.append(line.substr(p, length));
+  return length;
+}
+
+// Splits a command line as the C run-time's start-up code does. The program
+// name ends at the first blank outside quotes and knows no backslash escapes;
+// in later arguments 2n backslashes before a quote give n backslashes and the
+// quote opens or closes quoting, 2n+1 give n backslashes and a literal quote,
+// and "" inside quotes gives a literal quote.
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t p = 0;
+
+  std::string name;
+  bool quoted = false;
+  while (p < line.size() && (quoted || !IsBlank(line[p]))) {
+    if (line[p] == '"') {
+      quoted = !quoted;
+      ++p;
+    } else {
+      p += CopyCharacter(line, p, name);
+    }
+  }
+  args.push_back(std::move(name));
+
+  for (;;) {
+    while (p < line.size() && IsBlank(line[p])) ++p;
+    if (p >= line.size()) break;
+    std::string arg;
+    quoted = false;
+    while (p < line.size()) {
+      std::size_t backslashes = 0;
+      while (p < line.size() && line[p] == '\\') {
+        ++backslashes;
+        ++p;
+      }
+      bool literal = true;
+      if (p < line.size() && line[p] == '"') {
+        if (backslashes % 2 == 0) {
+          if (quoted && p + 1 < line.size() && line[p + 1] == '"') {
+            ++p;
+          } else {
+            literal = false;
+            quoted = !quoted;
+          }
+        }
+        backslashes /= 2;
+      }
+      arg.append(backslashes, '\\');
+      if (p >= line.size() || (!quoted && IsBlank(line[p]))) break;
+      if (literal) {
+        p += CopyCharacter(line, p, arg);
+      } else {
+        ++p;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+bool IsMappedProgramPath(std::string_view arg) {
+  return arg.size() >= 3 && arg[1] == ':' && arg[2] == '\\' && GetDriveMapping(arg[0]).has_value();
+}
+
+// A program path goes to the child as its host path, any other text as UTF-8.
+std::optional<std::string> ToHostArgument(std::string_view arg) {
+  if (IsMappedProgramPath(arg)) return ToHostPath(arg);
+  return Cp932ToUtf8Lossy(arg);
+}
+
+std::string JoinCommandLine(const char* arg0, va_list args) {
+  std::string line = arg0;
+  while (const char* arg = va_arg(args, const char*)) {
+    line += ' ';
+    line += arg;
+  }
+  return line;
+}
+
+pid_t SpawnDetached(const std::string& file, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  // The child starts with nothing blocked, whatever this thread blocks.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int error = posix_spawnp(&pid, file.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return error == 0 ? pid : -1;
+}
+
+// Each child is waited for by a thread of its own that waits for that pid
+// alone, so no zombie stays behind and children that other code starts and
+// waits for are left to it.
+void ReapWhenDone(pid_t pid) {
+  try {
+    std::thread([pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // Out of threads: the child still runs and is reaped when this process ends.
+  }
+}
+
+}  // namespace
+
+void Sleep(DWORD milliseconds) {
+  struct timespec left;
+  left.tv_sec = milliseconds / 1000;
+  left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+DWORD timeGetTime() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<DWORD>(ms);
+}
+
+// The executable's path through the drive map, with ".exe" appended as the
+// program expects of its own name. An executable that no mapped drive holds has
+// no program path: the result is 0 and an empty buffer, as for a failure on Windows.
+DWORD GetModuleFileName(void* /*module*/, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  buffer[0] = '\0';
+  std::string host(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", host.data(), host.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= host.size()) return 0;
+  host.resize(static_cast<std::size_t>(n));
+  std::optional<std::string> path = ToProgramPath(host);
+  if (!path) return 0;
+  *path += kExeSuffix;
+  // As Windows does: a path that does not fit is cut, ends with NUL, and the
+  // result is the buffer's size.
+  if (path->size() >= size) {
+    std::memcpy(buffer, path->data(), size - 1);
+    buffer[size - 1] = '\0';
+    return size;
+  }
+  std::memcpy(buffer, path->c_str(), path->size() + 1);
+  return static_cast<DWORD>(path->size());
+}
+
+std::intptr_t _spawnl(int mode, const char* program, const char* arg0, ...) {
+  if (mode != _P_NOWAIT || program == nullptr || arg0 == nullptr) return -1;
+  va_list args;
+  va_start(args, arg0);
+  const std::string line = JoinCommandLine(arg0, args);
+  va_end(args);
+
+  // The program is named directly, never split; a name without a folder is
+  // looked up on PATH.
+  const std::optional<std::string> file = ToHostArgument(program);
+  if (!file || file->empty()) return -1;
+  std::vector<std::string> host_args;
+  for (const std::string& arg : SplitCommandLine(line)) {
+    std::optional<std::string> host = ToHostArgument(arg);
+    host_args.push_back(host ? std::move(*host) : Cp932ToUtf8Lossy(arg));
+  }
+  const pid_t pid = SpawnDetached(*file, host_args);
+  if (pid < 0) return -1;
+  ReapWhenDone(pid);
+  return pid;
+}
+
+}  // namespace win
