@@ -12,4 +12,8 @@ UINT GetProfileInt(const char* section, const char* key, int default_value);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 BOOL WriteProfileInt(const char* section, const char* key, int value);
 
+// For tests: called after a write has put the new profile into its temporary
+// file and flushed it, just before it replaces the old file; nullptr for none.
+void SetProfileReplaceHook(void (*hook)());
+
 }  // namespace win
