@@ -13,14 +13,26 @@ if(MIVU_SANITIZE)
   target_link_options(mivu_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# mivu_library(<name> [DEPS <targets>...]): a static library of every .cpp in the
-# calling folder (not its sub-folders).
+# Program text is code page 932: the program's own code (every subsystem folder
+# but platform/ and res/, and the tests of those folders) is compiled with
+# -fexec-charset=CP932, so a string literal written in UTF-8 in the source is
+# Shift-JIS bytes in the program. The platform layer and the resources convert
+# explicitly and stay UTF-8. Host paths in such code (rare: tests) are written
+# as hex escapes, which the compiler does not convert. Japanese literals belong
+# in .cpp files, not in headers shared with UTF-8 code.
+set(MIVU_CP932_OPTIONS -fexec-charset=CP932)
+
+# mivu_library(<name> [CP932] [DEPS <targets>...]): a static library of every .cpp
+# in the calling folder (not its sub-folders).
 function(mivu_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CP932" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC mivu_options ${ARG_DEPS})
+    if(ARG_CP932)
+      target_compile_options(${name} PRIVATE ${MIVU_CP932_OPTIONS})
+    endif()
   else()
     # A subsystem not built yet: headers only.
     add_library(${name} INTERFACE)
@@ -28,16 +40,19 @@ function(mivu_library name)
   endif()
 endfunction()
 
-# mivu_test(<name> [DEPS <targets>...]): one GoogleTest program of every .cpp in
-# the calling folder, its tests registered one by one with CTest.
+# mivu_test(<name> [CP932] [DEPS <targets>...]): one GoogleTest program of every
+# .cpp in the calling folder, its tests registered one by one with CTest.
 function(mivu_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CP932" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE mivu_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_CP932)
+    target_compile_options(${name} PRIVATE ${MIVU_CP932_OPTIONS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
