@@ -1,21 +1,31 @@
 #pragma once
 // Kernel and run-time file functions on program paths, with Windows semantics.
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "platform/wintypes.h"
 
 namespace win {
 
-int _access(const char* path, int mode);  // 0 when it exists (mode 0), else -1
+// mode 0: exists; 2: writable (not read-only); 4: readable; 6: both. 0 or -1.
+int _access(const char* path, int mode);
 int _mkdir(const char* path);             // 0 or -1
-int _unlink(const char* path);            // 0 or -1
+int _unlink(const char* path);            // files only, not read-only ones; 0 or -1
 // Fails (non-zero) when new_name exists, unless both name the same file (a change of letter case).
 int rename(const char* old_name, const char* new_name);
 
-UINT GetDriveTypeA(const char* root);  // root "X:\"
+UINT GetDriveTypeA(const char* root);  // root "X:\" or "X:"
+// Bytes per sector are 512. Above 2 GB the answer is clamped as Windows 95 does
+// (64 sectors per cluster, at most 65,535 clusters), so that a caller multiplying
+// the three 32-bit numbers never overflows; use GetDiskFreeSpaceBytes for the truth.
 BOOL GetDiskFreeSpaceA(const char* root, DWORD* sectors_per_cluster, DWORD* bytes_per_sector,
                        DWORD* free_clusters, DWORD* total_clusters);
 // The same in bytes, for disks larger than 4 GB.
 BOOL GetDiskFreeSpaceBytes(const char* root, std::uint64_t* free_bytes, std::uint64_t* total_bytes);
+
+// Makes both free-space functions answer {free bytes, total bytes} for the drive,
+// as a small or full disk would; nullopt restores the real answer.
+void SetDiskFreeSpaceOverrideForTesting(char letter, std::optional<std::pair<std::uint64_t, std::uint64_t>> bytes);
 
 }  // namespace win

@@ -1,0 +1,262 @@
+#include "platform/filesystem.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/cp932.h"
+#include "platform/drives.h"
+
+namespace win {
+
+namespace {
+
+constexpr DWORD kBytesPerSector = 512;
+// Windows 95 reports at most this much, in 32 KB clusters, for larger disks.
+constexpr DWORD kClampedSectorsPerCluster = 64;
+constexpr std::uint64_t kClampedClusterBytes = kClampedSectorsPerCluster * kBytesPerSector;
+constexpr std::uint64_t kClampedMaxClusters = 65535;
+constexpr std::uint64_t kClampBytes = kClampedClusterBytes * kClampedMaxClusters;
+
+using FreeSpace = std::pair<std::uint64_t, std::uint64_t>;
+
+struct FreeSpaceOverrides {
+  std::mutex mutex;
+  std::array<std::optional<FreeSpace>, 26> bytes;
+};
+
+FreeSpaceOverrides& Overrides() {
+  static FreeSpaceOverrides overrides;
+  return overrides;
+}
+
+std::optional<std::string> HostPathOf(const char* path) {
+  if (path == nullptr) return std::nullopt;
+  return ToHostPath(path);
+}
+
+// The drive letter of a root "X:", "X:\" or "X:/"; nullopt for anything else.
+std::optional<char> RootLetter(const char* root) {
+  if (root == nullptr) return std::nullopt;
+  std::string_view text = root;
+  if (text.size() < 2 || text.size() > 3 || text[1] != ':') return std::nullopt;
+  if (text.size() == 3 && text[2] != '\\' && text[2] != '/') return std::nullopt;
+  char letter = static_cast<char>(toupper(static_cast<unsigned char>(text[0])));
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  return letter;
+}
+
+// The host path a new name is to get: its folder looked up as usual, the last
+// component exactly as given (a rename may change only the letter case).
+std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
+  std::size_t name_start = 0;
+  for (std::size_t i = 0; i < program_path.size(); ++i) {
+    auto c = static_cast<unsigned char>(program_path[i]);
+    if (IsLeadByte(c) && i + 1 < program_path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
+      name_start = i + 1;
+    }
+  }
+  std::string_view name = program_path.substr(name_start);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  std::optional<std::string> folder = ToHostPath(program_path.substr(0, name_start));
+  std::optional<std::string> host_name = Cp932ToUtf8(name);
+  if (!folder || !host_name || !HostNameToProgramName(*host_name)) return std::nullopt;
+  return (*folder == "/" ? "" : *folder) + "/" + *host_name;
+}
+
+std::string_view LastComponent(std::string_view host_path) {
+  return host_path.substr(host_path.find_last_of('/') + 1);
+}
+
+std::string_view FolderOf(std::string_view host_path) {
+  return host_path.substr(0, host_path.find_last_of('/'));
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  std::optional<std::string> ca = Utf8ToCp932(a), cb = Utf8ToCp932(b);
+  return ca && cb && _mbsicmp(ca->c_str(), cb->c_str()) == 0;
+}
+
+// A rename that never replaces an existing target. File systems without
+// RENAME_NOREPLACE get a hard link and unlink (which also refuses an existing
+// target); where neither exists the check and the rename are separate steps.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (unlink(from.c_str()) == 0) return 0;
+    int saved = errno;
+    unlink(to.c_str());
+    errno = saved;
+    return -1;
+  }
+  if (errno == EEXIST) return -1;
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+}  // namespace
+
+int _access(const char* path, int mode) {
+  if (mode != 0 && mode != 2 && mode != 4 && mode != 6) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::optional<std::string> host = HostPathOf(path);
+  struct stat st;
+  if (!host || stat(host->c_str(), &st) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  // Writable means the read-only attribute is clear (the owner's write bit), which
+  // also holds when running as root, and that this process may write.
+  if ((mode & 2) && ((st.st_mode & S_IWUSR) == 0 || access(host->c_str(), W_OK) != 0)) {
+    errno = EACCES;
+    return -1;
+  }
+  if ((mode & 4) && access(host->c_str(), R_OK) != 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return 0;
+}
+
+int _mkdir(const char* path) {
+  std::optional<std::string> host = HostPathOf(path);
+  if (!host) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (mkdir(host->c_str(), 0777) != 0) return -1;
+  NoteHostPathChanged(*host);
+  return 0;
+}
+
+int _unlink(const char* path) {
+  std::optional<std::string> host = HostPathOf(path);
+  struct stat st;
+  if (!host || lstat(host->c_str(), &st) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  // Windows deletes neither folders nor read-only files this way.
+  if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (unlink(host->c_str()) != 0) return -1;
+  NoteHostPathChanged(*host);
+  return 0;
+}
+
+int rename(const char* old_name, const char* new_name) {
+  std::optional<std::string> from = HostPathOf(old_name);
+  std::optional<std::string> to = new_name ? HostPathAsGiven(new_name) : std::nullopt;
+  struct stat from_stat;
+  if (!from || lstat(from->c_str(), &from_stat) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (!to) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (*from == *to) return 0;
+  // The target as Windows sees it: any name equal to it but for letter case.
+  std::optional<std::string> existing = ToHostPath(new_name);
+  struct stat existing_stat;
+  if (existing && lstat(existing->c_str(), &existing_stat) == 0) {
+    bool case_change = SameFile(from_stat, existing_stat) && FolderOf(*from) == FolderOf(*existing) &&
+                       EqualIgnoringCase(LastComponent(*from), LastComponent(*to));
+    if (!case_change) {
+      errno = EEXIST;
+      return -1;
+    }
+    // The only name that exists is the file itself: a plain rename loses nothing.
+    if (::rename(from->c_str(), to->c_str()) != 0) return -1;
+  } else if (RenameNoReplace(*from, *to) != 0) {
+    return -1;
+  }
+  NoteHostPathChanged(*from);
+  NoteHostPathChanged(*to);
+  return 0;
+}
+
+UINT GetDriveTypeA(const char* root) {
+  std::optional<char> letter = RootLetter(root);
+  if (!letter) return DRIVE_NO_ROOT_DIR;
+  std::optional<DriveInfo> drive = GetDriveMapping(*letter);
+  return drive ? drive->type : DRIVE_NO_ROOT_DIR;
+}
+
+BOOL GetDiskFreeSpaceBytes(const char* root, std::uint64_t* free_bytes, std::uint64_t* total_bytes) {
+  std::optional<char> letter = RootLetter(root);
+  if (!letter) return FALSE;
+  std::optional<DriveInfo> drive = GetDriveMapping(*letter);
+  if (!drive) return FALSE;
+  std::optional<FreeSpace> answer;
+  {
+    FreeSpaceOverrides& overrides = Overrides();
+    std::lock_guard lock(overrides.mutex);
+    answer = overrides.bytes[static_cast<std::size_t>(*letter - 'A')];
+  }
+  if (!answer) {
+    struct statvfs vfs;
+    if (statvfs(drive->host_folder.c_str(), &vfs) != 0) return FALSE;
+    // Free space as the user may use it: blocks reserved for root do not count.
+    answer = FreeSpace{static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize,
+                       static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize};
+  }
+  if (free_bytes) *free_bytes = answer->first;
+  if (total_bytes) *total_bytes = answer->second;
+  return TRUE;
+}
+
+BOOL GetDiskFreeSpaceA(const char* root, DWORD* sectors_per_cluster, DWORD* bytes_per_sector, DWORD* free_clusters,
+                       DWORD* total_clusters) {
+  std::uint64_t free_bytes = 0, total_bytes = 0;
+  if (!GetDiskFreeSpaceBytes(root, &free_bytes, &total_bytes)) return FALSE;
+  std::uint64_t cluster_bytes = 4096;
+  std::optional<char> letter = RootLetter(root);
+  struct statvfs vfs;
+  if (std::optional<DriveInfo> drive = GetDriveMapping(*letter);
+      drive && statvfs(drive->host_folder.c_str(), &vfs) == 0 && vfs.f_frsize >= kBytesPerSector)
+    cluster_bytes = vfs.f_frsize;
+  if (total_bytes > kClampBytes) {
+    cluster_bytes = kClampedClusterBytes;
+    total_bytes = kClampBytes;
+    free_bytes = std::min(free_bytes, kClampBytes);
+  }
+  if (sectors_per_cluster) *sectors_per_cluster = static_cast<DWORD>(cluster_bytes / kBytesPerSector);
+  if (bytes_per_sector) *bytes_per_sector = kBytesPerSector;
+  if (free_clusters) *free_clusters = static_cast<DWORD>(free_bytes / cluster_bytes);
+  if (total_clusters) *total_clusters = static_cast<DWORD>(total_bytes / cluster_bytes);
+  return TRUE;
+}
+
+void SetDiskFreeSpaceOverrideForTesting(char letter, std::optional<std::pair<std::uint64_t, std::uint64_t>> bytes) {
+  letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
+  if (letter < 'A' || letter > 'Z') return;
+  FreeSpaceOverrides& overrides = Overrides();
+  std::lock_guard lock(overrides.mutex);
+  overrides.bytes[static_cast<std::size_t>(letter - 'A')] = bytes;
+}
+
+}  // namespace win
