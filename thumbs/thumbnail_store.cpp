@@ -2,27 +2,15 @@
 
 #include <cstdint>
 
+#include "app/shell_utils.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
-#include "platform/filesearch.h"
 #include "platform/filesystem.h"
 
 namespace {
 
 constexpr int kBackReferenceBytes = 259;  // a ".src" file holds one path
-
-// A folder test that counts a bare drive ("E:" or "E:\") as present, as the
-// lookups of this file always do.
-bool FolderExists(std::string path) {
-  if (!path.empty() && path.back() == '\\') path.pop_back();
-  if (path.size() == 2) return true;
-  win::_finddata_t data;
-  const std::intptr_t handle = win::_findfirst(path.c_str(), &data);
-  if (handle == -1) return false;
-  win::_findclose(handle);
-  return (data.attrib & win::_A_SUBDIR) != 0;
-}
 
 bool FileExists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
 
@@ -105,11 +93,11 @@ std::string ThumbnailStoreChoice::ChooseStore(const char* jpeg_path, const std::
         free_bytes >= kLocalStoreMinFreeToChoose && total_bytes >= kLocalStoreMinCapacity) {
       chosen_local_store_ = std::string(1, letter) + ":\\Thumbnails";
       // Sub-folder z is made last, so a store that has it is complete.
-      if (!FolderExists(chosen_local_store_ + "\\z")) {
-        if (!FolderExists(chosen_local_store_)) win::_mkdir(chosen_local_store_.c_str());
+      if (!FolderExists(chosen_local_store_ + "\\z", 1)) {
+        if (!FolderExists(chosen_local_store_, 1)) win::_mkdir(chosen_local_store_.c_str());
         for (char c = 'a'; c <= 'z'; ++c) {
           const std::string sub = chosen_local_store_ + "\\" + c;
-          if (!FolderExists(sub)) win::_mkdir(sub.c_str());
+          if (!FolderExists(sub, 1)) win::_mkdir(sub.c_str());
         }
         if (local_store_flag != nullptr) *local_store_flag = 1;
       }

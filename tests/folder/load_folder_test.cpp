@@ -1,0 +1,278 @@
+#include "folder/load_folder.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cfile.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::time_t kJpegTime = 1'000'000'000;  // even, so creation time = modification time
+
+void SetHostTime(const std::string& host_path, std::time_t mtime) {
+  struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0) << host_path;
+}
+
+void MakeHostFile(const std::string& host_path, std::size_t size, std::time_t mtime = kJpegTime) {
+  mivu_test::WriteHostFile(host_path, std::string(size, 'x'));
+  SetHostTime(host_path, mtime);
+}
+
+struct FakeView : FolderLoadListener {
+  void AddToHistory(const std::string& folder) override { history.push_back(folder); }
+  std::string TakeNameToSelect() override { return std::exchange(name_to_select, std::string()); }
+  void SetCurrentEntry(int index) override { current = index; }
+  void SelectEntryWithoutRedraw(int index) override { selected.push_back(index); }
+  void ShowArrowCursor() override { ++arrow_cursors; }
+  void SetAutoPlayRange(int first, int last) override { range = {first, last}; }
+  void RepaintAll() override { ++repaints; }
+
+  std::vector<std::string> history;
+  std::string name_to_select;
+  int current = -1;
+  std::vector<int> selected;
+  int arrow_cursors = 0;
+  std::pair<int, int> range = {-9, -9};
+  int repaints = 0;
+};
+
+class LoadFolderTest : public ::testing::Test {
+ protected:
+  LoadFolderTest() {
+    config_.SetDrives({"C: fixed " + config_.Host("c"), "D: fixed " + config_.Host("d"),
+                       "E: removable " + config_.Host("e")});
+    settings_.main_store = "D:\\Thumbs";
+    settings_.scrapbook_folder = "C:\\ScrapBook";
+    for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("d/Thumbs/") + c);
+  }
+
+  std::string Pictures() const { return config_.Host("c/Pictures"); }
+
+  // Loads a cleared table from the open folder.
+  void Load(const std::string& folder) {
+    ClearTable(*table_);
+    table_->open_folder = folder;
+    LoadFolder(*table_, settings_, view_);
+  }
+
+  // The host path of the main-store thumbnail of the entry.
+  std::string MainThumbnail(const ImageEntry& entry) const {
+    return config_.Host("d/Thumbs") + "/" + entry.tag[0] + "/" + entry.name + "-" + entry.tag + ".bmp";
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < table_->count; ++i) names.emplace_back(table_->entries[i].name);
+    return names;
+  }
+
+  mivu_test::TempConfig config_;
+  StoreSettings settings_;
+  std::unique_ptr<FolderTable> table_ = std::make_unique<FolderTable>();
+  FakeView view_;
+};
+
+TEST_F(LoadFolderTest, SortsCaseInsensitivelyAndCutsTheExtension) {
+  MakeHostFile(Pictures() + "/b.jpg", 10);
+  MakeHostFile(Pictures() + "/A.JPG", 20);
+  MakeHostFile(Pictures() + "/c.jpg", 30);
+  MakeHostFile(Pictures() + "/notes.txt", 5);
+  Load("C:\\Pictures");
+
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "b", "c"}));
+  const ImageEntry& a = table_->entries[0];
+  EXPECT_EQ(a.size, 20);
+  EXPECT_EQ(a.modification_time, kJpegTime);
+  EXPECT_EQ(a.creation_time, kJpegTime);
+  char tag[4];
+  ThumbTag(20, kJpegTime, tag);
+  EXPECT_STREQ(a.tag, tag);
+  EXPECT_EQ(a.thumbnail_made, 0);
+  EXPECT_EQ(table_->missing_thumbnails, 1);
+  EXPECT_EQ(table_->changed, 0);
+
+  EXPECT_EQ(view_.history, (std::vector<std::string>{"C:\\Pictures"}));
+  EXPECT_EQ(view_.current, 0);
+  EXPECT_EQ(view_.selected, (std::vector<int>{0}));
+  EXPECT_EQ(view_.arrow_cursors, 1);
+  EXPECT_EQ(view_.range, std::make_pair(0, 2));
+}
+
+TEST_F(LoadFolderTest, AThumbnailIsCurrentWithinThreeSeconds) {
+  struct Case {
+    const char* name;
+    int thumbnail_offset;  // seconds after the JPEG's time; 99: no thumbnail file
+    int made;
+  };
+  const Case cases[] = {{"same", 0, 1}, {"later2", 2, 1}, {"earlier2", -2, 1}, {"later3", 3, 0},
+                        {"earlier3", -3, 0}, {"none", 99, 0}};
+  for (const Case& c : cases) MakeHostFile(Pictures() + "/" + c.name + ".jpg", 100);
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, 6);
+  for (const Case& c : cases) {
+    for (int i = 0; i < table_->count; ++i) {
+      const ImageEntry& entry = table_->entries[i];
+      if (std::string(entry.name) != c.name || c.thumbnail_offset == 99) continue;
+      MakeHostFile(MainThumbnail(entry), 15798, kJpegTime + c.thumbnail_offset);
+    }
+  }
+
+  Load("C:\\Pictures");
+  for (int i = 0; i < table_->count; ++i) {
+    const ImageEntry& entry = table_->entries[i];
+    for (const Case& c : cases) {
+      if (std::string(entry.name) == c.name) {
+        EXPECT_EQ(entry.thumbnail_made, c.made) << c.name;
+      }
+    }
+    EXPECT_EQ(entry.removable_store, 0);
+  }
+  EXPECT_EQ(table_->missing_thumbnails, 1);
+}
+
+TEST_F(LoadFolderTest, NoMissingThumbnailsWhenAllAreCurrent) {
+  MakeHostFile(Pictures() + "/one.jpg", 100);
+  Load("C:\\Pictures");
+  MakeHostFile(MainThumbnail(table_->entries[0]), 15798);
+  Load("C:\\Pictures");
+  EXPECT_EQ(table_->entries[0].thumbnail_made, 1);
+  EXPECT_EQ(table_->missing_thumbnails, 0);
+}
+
+TEST_F(LoadFolderTest, KeepsAtMostAThousandFilesInOrder) {
+  for (int i = 0; i < kMaxEntries + 5; ++i) MakeHostFile(Pictures() + "/p" + std::to_string(i) + ".jpg", 1);
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, kMaxEntries);
+  for (int i = 1; i < table_->count; ++i)
+    EXPECT_LT(std::string(table_->entries[i - 1].name), std::string(table_->entries[i].name));
+  EXPECT_EQ(view_.range, std::make_pair(0, kMaxEntries - 1));
+}
+
+TEST_F(LoadFolderTest, ListsHiddenFilesFoldersNamedJpgAndLongNames) {
+  MakeHostFile(Pictures() + "/.hidden.jpg", 1);
+  fs::create_directories(Pictures() + "/folder.jpg");
+  const std::string long_name(200, 'n');  // far more than a short name field holds
+  MakeHostFile(Pictures() + "/" + long_name + ".jpg", 1);
+  Load("C:\\Pictures");
+  EXPECT_EQ(Names(), (std::vector<std::string>{".hidden", "folder", long_name}));
+}
+
+TEST_F(LoadFolderTest, LeavesOutAFileWhoseStatusCannotBeRead) {
+  MakeHostFile(Pictures() + "/a.jpg", 1);
+  // Listed by the search, gone by the time its status is read.
+  fs::create_symlink(Pictures() + "/nowhere", Pictures() + "/gone.jpg");
+  MakeHostFile(Pictures() + "/z.jpg", 1);
+  Load("C:\\Pictures");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "z"}));
+  EXPECT_STREQ(table_->entries[2].name, "");
+  EXPECT_EQ(view_.range, std::make_pair(0, 1));
+}
+
+TEST_F(LoadFolderTest, EmptyOrMissingFolderGivesAnEmptyTable) {
+  for (const char* folder : {"C:\\Empty", "C:\\Missing", "Q:\\Unmapped"}) {
+    config_.Host("c/Empty");
+    view_ = FakeView();
+    Load(folder);
+    EXPECT_EQ(table_->count, 0) << folder;
+    EXPECT_EQ(table_->missing_thumbnails, 0);
+    EXPECT_EQ(view_.current, 0);
+    EXPECT_EQ(view_.range, std::make_pair(0, -1));
+  }
+}
+
+TEST_F(LoadFolderTest, SelectsTheRememberedNameOrTheFirstEntry) {
+  for (const char* name : {"a", "b", "c"}) MakeHostFile(Pictures() + "/" + name + ".jpg", 1);
+  struct Case {
+    const char* remembered;
+    int current;
+  };
+  for (const Case& c : {Case{"b", 1}, Case{"c", 2}, Case{"gone", 0}, Case{"B", 0}, Case{"", 0}}) {
+    view_ = FakeView();
+    view_.name_to_select = c.remembered;
+    Load("C:\\Pictures");
+    EXPECT_EQ(view_.current, c.current) << c.remembered;
+    EXPECT_EQ(view_.selected, (std::vector<int>{c.current}));
+    EXPECT_EQ(view_.name_to_select, "");
+  }
+}
+
+TEST_F(LoadFolderTest, TheScrapbookIsNotAddedToTheHistory) {
+  config_.Host("c/ScrapBook");
+  Load("c:\\scrapbook");  // compared case-insensitively
+  EXPECT_TRUE(view_.history.empty());
+  Load("C:\\Pictures");
+  Load("C:\\Pictures");
+  EXPECT_EQ(view_.history, (std::vector<std::string>{"C:\\Pictures", "C:\\Pictures"}));
+}
+
+TEST_F(LoadFolderTest, FindsThumbnailsInTheLocalStoreOfARemovableDrive) {
+  config_.Host("e/Photos");
+  MakeHostFile(config_.Host("e/Photos") + "/IMG01.jpg", 500);
+  Load("E:\\Photos");
+  const ImageEntry& entry = table_->entries[0];
+  const std::string local = config_.Host(std::string("e/Thumbnails/") + entry.tag[0]) + "/IMG01-" +
+                            entry.tag + ".bmp";
+  MakeHostFile(local, 15798);
+
+  table_->local_store = 0;
+  Load("E:\\Photos");
+  EXPECT_EQ(table_->entries[0].thumbnail_made, 0);
+
+  table_->local_store = 1;
+  Load("E:\\Photos");
+  EXPECT_EQ(table_->entries[0].thumbnail_made, 1);
+  EXPECT_EQ(table_->entries[0].removable_store, 1);
+}
+
+TEST_F(LoadFolderTest, AppendEntryAddsTheFileAtTheEndAndMakesItCurrent) {
+  MakeHostFile(Pictures() + "/m.jpg", 1);
+  Load("C:\\Pictures");
+  MakeHostFile(Pictures() + "/a.jpg", 42);
+
+  view_ = FakeView();
+  ASSERT_EQ(AppendEntry(*table_, settings_, "a", view_), 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"m", "a"}));
+  EXPECT_EQ(table_->entries[1].size, 42);
+  EXPECT_EQ(table_->missing_thumbnails, 1);
+  EXPECT_EQ(view_.current, 1);
+  EXPECT_TRUE(view_.selected.empty());  // the index only, no status line
+  EXPECT_EQ(view_.range, std::make_pair(0, 1));
+  EXPECT_EQ(view_.repaints, 1);
+
+  MakeHostFile(Pictures() + "/b.jpg", 43);
+  ImageEntry probe;
+  std::snprintf(probe.name, sizeof probe.name, "b");
+  ThumbTag(43, kJpegTime, probe.tag);
+  MakeHostFile(MainThumbnail(probe), 15798, kJpegTime + 1);
+  ASSERT_EQ(AppendEntry(*table_, settings_, "b", view_), 1);
+  EXPECT_EQ(table_->entries[2].thumbnail_made, 1);
+  EXPECT_EQ(table_->missing_thumbnails, 0);
+
+  EXPECT_EQ(AppendEntry(*table_, settings_, "missing", view_), 0);
+  EXPECT_EQ(table_->count, 3);
+  EXPECT_STREQ(table_->entries[3].name, "");
+}
+
+TEST_F(LoadFolderTest, AppendEntryIntoAFullTableDoesNothing) {
+  MakeHostFile(Pictures() + "/a.jpg", 1);
+  table_->open_folder = "C:\\Pictures";
+  table_->count = kMaxEntries;
+  EXPECT_EQ(AppendEntry(*table_, settings_, "a", view_), 0);
+  EXPECT_EQ(table_->count, kMaxEntries);
+  EXPECT_EQ(view_.repaints, 0);
+}
+
+}  // namespace
