@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -164,12 +165,25 @@ struct FileIdentity {
 
 FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
+// A file changed this recently may change again within the same tick of the
+// file system's clock, which would leave its identity as it was; it is read
+// again rather than trusted.
+constexpr long long kRacyNanoseconds = 100'000'000;
+
+bool RecentlyChanged(const struct stat& st) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const long long age = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
+                        (now.tv_nsec - st.st_mtim.tv_nsec);
+  return age < kRacyNanoseconds;
+}
+
 enum class LoadResult { kLoaded, kMissing, kUnreadable };
 
 struct Cache {
   std::mutex mutex;
   std::string path;
-  bool valid = false;
+  bool valid = false;  // profile may be used while the file keeps this identity
   FileIdentity identity;
   Profile profile;
 };
@@ -214,15 +228,15 @@ LoadResult Load(Cache& cache) {
   cache.path = path;
   cache.identity = IdentityOf(st);
   cache.profile = Parse(bytes);
-  cache.valid = true;
+  cache.valid = !RecentlyChanged(st);
   return LoadResult::kLoaded;
 }
 
-bool MakeFolders(const std::string& folder) {
+bool MakeHostFolders(const std::string& folder) {
   struct stat st;
   if (folder.empty() || ::stat(folder.c_str(), &st) == 0) return !folder.empty() && S_ISDIR(st.st_mode);
   const std::size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+  if (slash != std::string::npos && slash > 0 && !MakeHostFolders(folder.substr(0, slash))) return false;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -249,7 +263,7 @@ void SyncFolder(const std::string& folder) {
 // profile. A profile that is a symbolic link is replaced where it points.
 bool ReplaceProfile(const std::string& bytes, struct stat& written) {
   const std::string folder = ConfigFolder();
-  if (!MakeFolders(folder)) return false;
+  if (!MakeHostFolders(folder)) return false;
   std::string path = folder + "/" + kProfileName;
   struct stat st;
   mode_t mode = 0600;
@@ -308,7 +322,7 @@ BOOL Update(const char* section, const char* key, const char* value, Change chan
   cache.path = ConfigFolder() + "/" + kProfileName;
   cache.identity = IdentityOf(written);
   cache.profile = std::move(profile);
-  cache.valid = true;
+  cache.valid = !RecentlyChanged(written);
   return TRUE;
 }
 
