@@ -132,10 +132,10 @@ class Converter {
   static size_t Utf8CharLength(const char* s, size_t left) {
     auto c = static_cast<unsigned char>(s[0]);
     size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (n > left) return 1;
-    for (size_t i = 1; i < n; ++i)
-      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 1;
-    return n;
+    // A sequence cut short by the end or by a non-continuation byte is one bad character.
+    size_t i = 1;
+    while (i < n && i < left && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
   }
 
   iconv_t cd_;

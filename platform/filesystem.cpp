@@ -21,6 +21,8 @@ namespace win {
 namespace {
 
 constexpr DWORD kBytesPerSector = 512;
+// The cluster size reported when the host's block size is unknown or overridden.
+constexpr std::uint64_t kDefaultClusterBytes = 4096;
 // Windows 95 reports at most this much, in 32 KB clusters, for larger disks.
 constexpr DWORD kClampedSectorsPerCluster = 64;
 constexpr std::uint64_t kClampedClusterBytes = kClampedSectorsPerCluster * kBytesPerSector;
@@ -110,6 +112,33 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return -1;
   }
   return ::rename(from.c_str(), to.c_str());
+}
+
+struct DiskSpace {
+  std::uint64_t free_bytes = 0;
+  std::uint64_t total_bytes = 0;
+  std::uint64_t cluster_bytes = kDefaultClusterBytes;
+};
+
+std::optional<DiskSpace> QueryDiskSpace(const char* root) {
+  std::optional<char> letter = RootLetter(root);
+  if (!letter) return std::nullopt;
+  std::optional<DriveInfo> drive = GetDriveMapping(*letter);
+  if (!drive) return std::nullopt;
+  {
+    FreeSpaceOverrides& overrides = Overrides();
+    std::lock_guard lock(overrides.mutex);
+    if (const std::optional<FreeSpace>& bytes = overrides.bytes[static_cast<std::size_t>(*letter - 'A')])
+      return DiskSpace{bytes->first, bytes->second, kDefaultClusterBytes};
+  }
+  struct statvfs vfs;
+  if (statvfs(drive->host_folder.c_str(), &vfs) != 0) return std::nullopt;
+  DiskSpace space;
+  // Free space as the user may use it: blocks reserved for root do not count.
+  space.free_bytes = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  space.total_bytes = static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+  if (vfs.f_frsize >= kBytesPerSector && vfs.f_frsize % kBytesPerSector == 0) space.cluster_bytes = vfs.f_frsize;
+  return space;
 }
 
 }  // namespace
@@ -207,38 +236,19 @@ UINT GetDriveTypeA(const char* root) {
 }
 
 BOOL GetDiskFreeSpaceBytes(const char* root, std::uint64_t* free_bytes, std::uint64_t* total_bytes) {
-  std::optional<char> letter = RootLetter(root);
-  if (!letter) return FALSE;
-  std::optional<DriveInfo> drive = GetDriveMapping(*letter);
-  if (!drive) return FALSE;
-  std::optional<FreeSpace> answer;
-  {
-    FreeSpaceOverrides& overrides = Overrides();
-    std::lock_guard lock(overrides.mutex);
-    answer = overrides.bytes[static_cast<std::size_t>(*letter - 'A')];
-  }
-  if (!answer) {
-    struct statvfs vfs;
-    if (statvfs(drive->host_folder.c_str(), &vfs) != 0) return FALSE;
-    // Free space as the user may use it: blocks reserved for root do not count.
-    answer = FreeSpace{static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize,
-                       static_cast<std::uint64_t>(vfs.f_blocks) * vfs.f_frsize};
-  }
-  if (free_bytes) *free_bytes = answer->first;
-  if (total_bytes) *total_bytes = answer->second;
+  std::optional<DiskSpace> space = QueryDiskSpace(root);
+  if (!space) return FALSE;
+  if (free_bytes) *free_bytes = space->free_bytes;
+  if (total_bytes) *total_bytes = space->total_bytes;
   return TRUE;
 }
 
 BOOL GetDiskFreeSpaceA(const char* root, DWORD* sectors_per_cluster, DWORD* bytes_per_sector, DWORD* free_clusters,
                        DWORD* total_clusters) {
-  std::uint64_t free_bytes = 0, total_bytes = 0;
-  if (!GetDiskFreeSpaceBytes(root, &free_bytes, &total_bytes)) return FALSE;
-  std::uint64_t cluster_bytes = 4096;
-  std::optional<char> letter = RootLetter(root);
-  struct statvfs vfs;
-  if (std::optional<DriveInfo> drive = GetDriveMapping(*letter);
-      drive && statvfs(drive->host_folder.c_str(), &vfs) == 0 && vfs.f_frsize >= kBytesPerSector)
-    cluster_bytes = vfs.f_frsize;
+  std::optional<DiskSpace> space = QueryDiskSpace(root);
+  if (!space) return FALSE;
+  std::uint64_t cluster_bytes = space->cluster_bytes;
+  std::uint64_t free_bytes = space->free_bytes, total_bytes = space->total_bytes;
   if (total_bytes > kClampBytes) {
     cluster_bytes = kClampedClusterBytes;
     total_bytes = kClampBytes;

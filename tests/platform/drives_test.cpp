@@ -1,0 +1,266 @@
+// This folder is compiled as UTF-8; code page 932 bytes are written as escapes.
+#include "platform/drives.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mivu_test::TempConfig;
+using mivu_test::WriteHostFile;
+
+// Host (UTF-8) and program (code page 932) forms of the names the tests use.
+const std::string kHyouUtf8 = "\xE8\xA1\xA8";  // 表, cp932 95 5C
+const std::string kHyouCp932 = "\x95\x5C";
+const std::string kSoUtf8 = "\xE3\x82\xBD";  // ソ, cp932 83 5C
+const std::string kSoCp932 = "\x83\x5C";
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+    win::ReloadPlatformConfig();
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Drives, ConfigFolderFromEnvironment) {
+  ScopedEnv config("MIVU_CONFIG", "/tmp/mivu-config-x");
+  ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/xdg");
+  ScopedEnv home("HOME", "/tmp/home-x");
+  EXPECT_EQ(win::ConfigFolder(), "/tmp/mivu-config-x");
+  unsetenv("MIVU_CONFIG");
+  EXPECT_EQ(win::ConfigFolder(), "/tmp/xdg/mivu");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(win::ConfigFolder(), "/tmp/home-x/.config/mivu");
+}
+
+TEST(Drives, DefaultMapWithoutDrivesFile) {
+  TempConfig config;
+  ScopedEnv home("HOME", config.Host("home").c_str());
+  fs::remove(config.config_folder() + "/drives");
+  win::ReloadPlatformConfig();
+  std::optional<win::DriveInfo> c = win::GetDriveMapping('C');
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->host_folder, config.root() + "/home");
+  EXPECT_EQ(c->type, win::DRIVE_FIXED);
+  std::optional<win::DriveInfo> z = win::GetDriveMapping('z');
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->host_folder, "/");
+  EXPECT_EQ(z->type, win::DRIVE_REMOTE);
+  EXPECT_FALSE(win::GetDriveMapping('D'));
+  EXPECT_EQ(win::ToHostPath("Z:\\etc"), "/etc");
+  EXPECT_EQ(win::ToProgramPath(config.root() + "/home/x"), "C:\\x");
+}
+
+TEST(Drives, DrivesFileLines) {
+  TempConfig config;
+  std::string spaced = config.Host("my photos");
+  config.SetDrives({
+      "# comment line",
+      "",
+      "c: fixed " + config.Host("c") + "/",
+      "  E: removable " + config.Host("mo") + "\r",
+      "F: remote   " + spaced,
+      "G: cdrom " + config.Host("cd"),
+      "H: floppy " + config.Host("x"),       // unknown type
+      "I:fixed " + config.Host("x"),         // no blank after the colon
+      "J: fixed relative/folder",            // not an absolute folder
+      "1: fixed " + config.Host("x"),        // not a letter
+  });
+  struct Case {
+    char letter;
+    std::optional<std::string> folder;
+    unsigned type;
+  } cases[] = {
+      {'C', config.root() + "/c", win::DRIVE_FIXED},  {'E', config.root() + "/mo", win::DRIVE_REMOVABLE},
+      {'F', spaced, win::DRIVE_REMOTE},               {'G', config.root() + "/cd", win::DRIVE_CDROM},
+      {'H', std::nullopt, 0},                         {'I', std::nullopt, 0},
+      {'J', std::nullopt, 0},                         {'Z', std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    std::optional<win::DriveInfo> drive = win::GetDriveMapping(c.letter);
+    ASSERT_EQ(drive.has_value(), c.folder.has_value());
+    if (!drive) continue;
+    EXPECT_EQ(drive->host_folder, *c.folder);
+    EXPECT_EQ(drive->type, c.type);
+  }
+}
+
+class PathTranslation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c_ = config_.Host("c");
+    config_.SetDrives({"C: fixed " + c_, "E: removable " + config_.Host("c/mo")});
+    config_.Host("c/Photos/1997");
+    WriteHostFile(c_ + "/Photos/1997/IMG_01.JPG", "x");
+    config_.Host("c/" + kHyouUtf8 + "/" + kSoUtf8);
+    WriteHostFile(c_ + "/" + kHyouUtf8 + "/" + kSoUtf8 + "/a.jpg", "x");
+  }
+  TempConfig config_;
+  std::string c_;
+};
+
+TEST_F(PathTranslation, ProgramPathToHostPath) {
+  struct Case {
+    std::string program;
+    std::optional<std::string> host;  // relative to the C: folder, or nullopt
+  } cases[] = {
+      {"C:", ""},
+      {"C:\\", ""},
+      {"c:/", ""},
+      {"C:\\Photos\\1997\\IMG_01.JPG", "/Photos/1997/IMG_01.JPG"},
+      {"c:\\photos\\1997\\img_01.jpg", "/Photos/1997/IMG_01.JPG"},
+      {"C:/PHOTOS/1997/Img_01.Jpg", "/Photos/1997/IMG_01.JPG"},
+      {"C:\\Photos\\\\1997\\", "/Photos/1997"},
+      {"C:\\Photos\\1997\\new.jpg", "/Photos/1997/new.jpg"},
+      // From the first missing component on, names are kept as given.
+      {"C:\\photos\\New\\IMG_01.jpg", "/Photos/New/IMG_01.jpg"},
+      {"C:\\Photos\\.\\1997\\..\\1997", "/Photos/1997"},
+      {"C:\\..", ""},
+      {"C:\\Photos\\..\\..\\..\\etc\\passwd", "/etc/passwd"},
+      // Trail bytes 0x5C are not separators.
+      {"C:\\" + kHyouCp932 + "\\" + kSoCp932 + "\\A.JPG", "/" + kHyouUtf8 + "/" + kSoUtf8 + "/a.jpg"},
+      {"C:\\" + kHyouCp932 + kSoCp932, "/" + kHyouUtf8 + kSoUtf8},
+      {"D:\\x", std::nullopt},                // unmapped drive
+      {"\\Photos", std::nullopt},             // no drive
+      {"Photos", std::nullopt},
+      {"", std::nullopt},
+      {"C:\\a*b.jpg", std::nullopt},          // characters Windows forbids in names
+      {"C:\\a:b", std::nullopt},
+      {"C:\\a\x85\x40" "b", std::nullopt},    // no UTF-8 form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::optional<std::string> host = win::ToHostPath(c.program);
+    if (!c.host) {
+      EXPECT_EQ(host, std::nullopt);
+    } else {
+      EXPECT_EQ(host, c_ + *c.host);
+    }
+  }
+  EXPECT_EQ(win::ToHostPath("E:\\X"), c_ + "/mo/X");
+}
+
+TEST_F(PathTranslation, ExactNameWinsOverOtherCase) {
+  WriteHostFile(c_ + "/dup.jpg", "lower");
+  WriteHostFile(c_ + "/DUP.JPG", "upper");
+  EXPECT_EQ(win::ToHostPath("C:\\dup.jpg"), c_ + "/dup.jpg");
+  EXPECT_EQ(win::ToHostPath("C:\\DUP.JPG"), c_ + "/DUP.JPG");
+  std::optional<std::string> either = win::ToHostPath("C:\\Dup.jpg");
+  ASSERT_TRUE(either);
+  EXPECT_TRUE(*either == c_ + "/dup.jpg" || *either == c_ + "/DUP.JPG") << *either;
+}
+
+TEST_F(PathTranslation, InvisibleHostNamesNeverMatch) {
+  // "¥" converts to 5C: as a program name it would read as "a\.jpg".
+  WriteHostFile(c_ + "/a\xC2\xA5.jpg", "x");
+  WriteHostFile(c_ + "/\xF0\x9F\x98\x80.jpg", "x");  // no code page 932 form
+  EXPECT_EQ(win::HostNameToProgramName("a\xC2\xA5.jpg"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName("\xF0\x9F\x98\x80.jpg"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName("a?b"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName("a|b"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName(kHyouUtf8 + ".jpg"), kHyouCp932 + ".jpg");
+  EXPECT_EQ(win::ToProgramPath(c_ + "/a\xC2\xA5.jpg"), std::nullopt);
+  EXPECT_EQ(win::ToProgramPath(c_ + "/\xF0\x9F\x98\x80.jpg/x"), std::nullopt);
+}
+
+TEST_F(PathTranslation, NameWhoseCp932FormMapsBackToAnotherCharacterIsFound) {
+  // WAVE DASH U+301C converts to 81 60, which converts back to U+FF5E.
+  WriteHostFile(c_ + "/a\xE3\x80\x9C.jpg", "x");
+  std::optional<std::string> program = win::ToProgramPath(c_ + "/a\xE3\x80\x9C.jpg");
+  EXPECT_EQ(program, "C:\\a\x81\x60.jpg");
+  EXPECT_EQ(win::ToHostPath("C:\\A\x81\x60.JPG"), c_ + "/a\xE3\x80\x9C.jpg");
+}
+
+TEST_F(PathTranslation, HostPathToProgramPath) {
+  struct Case {
+    std::string host;
+    std::optional<std::string> program;
+  } cases[] = {
+      {c_, "C:\\"},
+      {c_ + "/", "C:\\"},
+      {c_ + "/Photos/1997", "C:\\Photos\\1997"},
+      {c_ + "/./Photos//x/../1997/", "C:\\Photos\\1997"},
+      {c_ + "/" + kHyouUtf8 + "/" + kSoUtf8, "C:\\" + kHyouCp932 + "\\" + kSoCp932},
+      {c_ + "/mo", "E:\\"},  // the most specific drive
+      {c_ + "/mo/DCIM/a.jpg", "E:\\DCIM\\a.jpg"},
+      {c_ + "/mobile", "C:\\mobile"},  // a prefix of a name is not a folder
+      {config_.root(), std::nullopt},
+      {"relative/path", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(win::ToProgramPath(c.host), c.program);
+  }
+}
+
+TEST_F(PathTranslation, ChangesByOtherProgramsAreSeenAtOnce) {
+  std::string folder = c_ + "/Photos/1997";
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/new.jpg");
+  // Created and replaced behind the layer's back, faster than the clock ticks.
+  for (int round = 0; round < 20; ++round) {
+    std::string name = round % 2 ? "NEW.JPG" : "New.Jpg";
+    WriteHostFile(folder + "/" + name, "x");
+    EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/" + name);
+    fs::remove(folder + "/" + name);
+    EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/new.jpg");
+  }
+}
+
+TEST_F(PathTranslation, ChangesSeenAfterTheScanHasSettled) {
+  std::string folder = c_ + "/Photos/1997";
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.jpg"), folder + "/IMG_01.JPG");
+  usleep(300'000);  // past the window in which a scan is not trusted
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.jpg"), folder + "/IMG_01.JPG");
+  fs::rename(folder + "/IMG_01.JPG", folder + "/Img_01.jpg");
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.JPG"), folder + "/Img_01.jpg");
+}
+
+TEST_F(PathTranslation, LookupsFromManyThreads) {
+  std::string folder = config_.Host("c/many");
+  for (int i = 0; i < 200; ++i) WriteHostFile(folder + "/F" + std::to_string(i) + ".JPG", "x");
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        if (t == 0) win::NoteHostPathChanged(folder + "/F0.JPG");
+        for (int i = 0; i < 200; ++i) {
+          std::string name = std::to_string(i);
+          if (win::ToHostPath("C:\\Many\\f" + name + ".jpg") != folder + "/F" + name + ".JPG") ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
+}  // namespace

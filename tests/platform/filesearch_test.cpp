@@ -1,0 +1,153 @@
+// This folder is compiled as UTF-8; code page 932 bytes are written as escapes.
+#include "platform/filesearch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mivu_test::TempConfig;
+using mivu_test::WriteHostFile;
+
+const std::string kHyouJpgCp932 = "\x95\x5C.jpg";  // 表.jpg
+
+// Every name a search reports, with its data.
+std::map<std::string, win::_finddata_t> FindAll(const std::string& pattern, bool* found = nullptr) {
+  std::map<std::string, win::_finddata_t> results;
+  win::_finddata_t data{};
+  std::intptr_t handle = win::_findfirst(pattern.c_str(), &data);
+  if (found) *found = handle != -1;
+  if (handle == -1) return results;
+  do {
+    EXPECT_TRUE(results.emplace(data.name, data).second) << "reported twice: " << data.name;
+  } while (win::_findnext(handle, &data) == 0);
+  EXPECT_EQ(win::_findnext(handle, &data), -1);
+  EXPECT_EQ(win::_findclose(handle), 0);
+  return results;
+}
+
+std::set<std::string> Names(const std::map<std::string, win::_finddata_t>& results) {
+  std::set<std::string> names;
+  for (const auto& [name, data] : results) names.insert(name);
+  return names;
+}
+
+class FileSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c_ = config_.Host("c");
+    config_.SetDrives({"C: fixed " + c_});
+    std::string pics = config_.Host("c/Pics");
+    for (const char* name : {"A.JPG", "b.jpg", "c.jpeg", "d.txt", "noext", ".hidden.jpg", "ro.jpg"})
+      WriteHostFile(pics + "/" + name, "12345");
+    WriteHostFile(pics + "/\xE8\xA1\xA8.jpg", "x");           // 表.jpg
+    WriteHostFile(pics + "/\xF0\x9F\x98\x80.jpg", "x");       // no code page 932 form
+    WriteHostFile(pics + "/x\xC2\xA5y.jpg", "x");              // "¥" would read as "\"
+    config_.Host("c/Pics/sub.jpg");
+    chmod((pics + "/ro.jpg").c_str(), 0444);
+  }
+  TempConfig config_;
+  std::string c_;
+};
+
+TEST_F(FileSearch, WildcardsMatchCaseInsensitively) {
+  using Set = std::set<std::string>;
+  const Set all = {".", "..", "A.JPG", "b.jpg", "c.jpeg", "d.txt", "noext", ".hidden.jpg", "ro.jpg", "sub.jpg",
+                   kHyouJpgCp932};
+  struct Case {
+    std::string pattern;
+    Set names;
+  } cases[] = {
+      // Attributes play no part: hidden files and folders named *.jpg are found.
+      {"C:\\Pics\\*.jpg", {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932}},
+      {"c:/pics/*.JPG", {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932}},
+      {"C:\\Pics\\*.*", all},
+      {"C:\\Pics\\*", all},
+      // A double-byte character is one character for "?".
+      {"C:\\Pics\\?.jpg", {"A.JPG", "b.jpg", kHyouJpgCp932}},
+      {"C:\\Pics\\??.jpg", {"ro.jpg"}},
+      {"C:\\Pics\\B.JPG", {"b.jpg"}},
+      {"C:\\Pics\\*.jpe?", {"c.jpeg"}},
+      {"C:\\Pics\\noext.*", {"noext"}},
+      {"C:\\Pics\\*e*", {"c.jpeg", "noext", ".hidden.jpg"}},
+      {"C:\\Pics\\.", {"."}},
+      {"C:\\Pics\\*.gif", {}},
+      {"C:\\Nowhere\\*.*", {}},
+      {"C:\\Pics\\", {}},
+      {"Q:\\*.*", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    bool found = false;
+    EXPECT_EQ(Names(FindAll(c.pattern, &found)), c.names);
+    EXPECT_EQ(found, !c.names.empty());
+  }
+}
+
+TEST_F(FileSearch, DotEntriesInEveryFolderButTheDriveRoot) {
+  EXPECT_EQ(Names(FindAll("C:\\*.*")), (std::set<std::string>{"Pics"}));
+  EXPECT_EQ(Names(FindAll("C:*")), (std::set<std::string>{"Pics"}));
+  EXPECT_EQ(Names(FindAll("C:\\Pics\\..\\*")), (std::set<std::string>{"Pics"}));
+  config_.Host("c/Pics/sub.jpg/deeper");
+  EXPECT_EQ(Names(FindAll("C:\\Pics\\sub.jpg\\*.*")), (std::set<std::string>{".", "..", "deeper"}));
+  // Windows lists them first.
+  win::_finddata_t data{};
+  std::intptr_t handle = win::_findfirst("C:\\Pics\\sub.jpg\\*", &data);
+  ASSERT_NE(handle, -1);
+  EXPECT_STREQ(data.name, ".");
+  ASSERT_EQ(win::_findnext(handle, &data), 0);
+  EXPECT_STREQ(data.name, "..");
+  win::_findclose(handle);
+}
+
+TEST_F(FileSearch, AttributesSizesAndTimes) {
+  std::string pics = c_ + "/Pics";
+  // An odd modification time: the creation time is the even second before it.
+  timespec times[2] = {{1'000'000'000, 0}, {1'000'000'001, 500'000'000}};
+  utimensat(AT_FDCWD, (pics + "/b.jpg").c_str(), times, 0);
+  auto results = FindAll("C:\\Pics\\*");
+  struct Case {
+    std::string name;
+    unsigned attrib;
+  } cases[] = {
+      {".", win::_A_SUBDIR},          {"..", win::_A_SUBDIR},
+      {"sub.jpg", win::_A_SUBDIR},    {"b.jpg", win::_A_ARCH},
+      {"ro.jpg", win::_A_ARCH | win::_A_RDONLY}, {".hidden.jpg", win::_A_ARCH | win::_A_HIDDEN},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(results.count(c.name)) << c.name;
+    EXPECT_EQ(results[c.name].attrib, c.attrib) << c.name;
+  }
+  const win::_finddata_t& b = results["b.jpg"];
+  EXPECT_EQ(b.size, 5u);
+  EXPECT_EQ(b.time_write, 1'000'000'001);
+  EXPECT_EQ(b.time_create, 1'000'000'000);
+  EXPECT_EQ(b.time_access, 1'000'000'000);
+  EXPECT_EQ(results["sub.jpg"].size, 0u);
+}
+
+TEST_F(FileSearch, HandlesAndFilesThatVanishDuringTheSearch) {
+  win::_finddata_t data{};
+  std::intptr_t handle = win::_findfirst("C:\\Pics\\*.*", &data);
+  ASSERT_NE(handle, -1);
+  EXPECT_STREQ(data.name, ".");
+  fs::remove(c_ + "/Pics/d.txt");
+  std::set<std::string> rest;
+  while (win::_findnext(handle, &data) == 0) rest.insert(data.name);
+  EXPECT_EQ(rest.count("d.txt"), 0u);
+  EXPECT_EQ(rest.count("b.jpg"), 1u);
+  EXPECT_EQ(win::_findclose(handle), 0);
+  EXPECT_EQ(win::_findclose(handle), -1);
+  EXPECT_EQ(win::_findnext(handle, &data), -1);
+}
+
+}  // namespace
