@@ -1,0 +1,113 @@
+#include "thumbs/resample.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/thumbs/thumbnail_reference.h"
+
+namespace {
+
+using thumb_reference::Plane;
+
+Plane RandomPlane(int w, int h, unsigned seed) {
+  std::mt19937 random(seed);
+  Plane plane(static_cast<std::size_t>(w * h));
+  // Runs of equal values and hard edges make the cubic overshoot both ends.
+  for (auto& value : plane) value = static_cast<std::uint8_t>(random() % 4 == 0 ? (random() % 2) * 255 : random() % 256);
+  return plane;
+}
+
+std::string SizesText(const std::vector<win::SIZE>& sizes) {
+  std::string text;
+  for (const win::SIZE& s : sizes) text += std::to_string(s.cx) + "x" + std::to_string(s.cy) + " ";
+  return text;
+}
+
+TEST(PlanThumbnailTest, PreReductionAndPassSizes) {
+  struct Case {
+    int width, height;  // as decoded
+    bool pre_reduce;
+    const char* passes;
+  };
+  const Case cases[] = {
+      {320, 240, true, "120x120 "},                  // a 640 × 480 JPEG, decoded at 1/2
+      {512, 384, true, "179x134 125x120 120x120 "},  // a 1024 × 768 JPEG, decoded at 1/2
+      {100, 80, false, "120x120 "},                  // enlarged in one pass
+      {300, 200, false, "210x140 147x120 120x120 "},
+      {120, 120, false, "120x120 "},  // already the size: still one pass
+      {240, 240, true, "120x120 "},
+      {239, 1000, false, "167x700 120x490 120x343 120x240 120x168 120x120 "},
+      {1, 1, false, "120x120 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const ThumbnailPlan plan = PlanThumbnail(c.width, c.height);
+    EXPECT_EQ(plan.pre_reduce, c.pre_reduce);
+    EXPECT_EQ(SizesText(plan.passes), c.passes);
+  }
+  const ThumbnailPlan odd = PlanThumbnail(641, 361);
+  EXPECT_EQ(odd.reduced.cx, 320);
+  EXPECT_EQ(odd.reduced.cy, 180);
+}
+
+TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
+  // Lengths below 4 read clamped positions; 120 → 120 is the last pass of most pictures.
+  const int lengths[][2] = {{1, 120}, {2, 120}, {3, 120}, {4, 120}, {7, 120},  {120, 120},
+                            {171, 120}, {256, 179}, {179, 125}, {1000, 700}, {125, 120}};
+  unsigned seed = 1;
+  for (const auto& [from, to] : lengths) {
+    SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+    const int other = 5;
+    const Plane plane = RandomPlane(from, other, seed++);
+    Plane rows(static_cast<std::size_t>(to * other));
+    ResampleRows(plane.data(), from, other, rows.data(), to);
+    EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
+
+    const Plane tall = RandomPlane(other, from, seed++);
+    Plane columns(static_cast<std::size_t>(other * to));
+    ResampleColumns(tall.data(), other, from, columns.data(), to);
+    EXPECT_EQ(columns, thumb_reference::ResampleEachColumn(tall, other, from, to));
+  }
+}
+
+TEST(ResampleTest, FlatPlaneStaysFlatAndEdgesClampInsteadOfWrapping) {
+  const Plane flat(300 * 3, 77);
+  Plane out(210 * 3);
+  ResampleRows(flat.data(), 300, 3, out.data(), 210);
+  for (std::uint8_t v : out) ASSERT_EQ(v, 77);
+
+  // Between the two middle samples the cubic of 0 255 255 0 rises above 255 and
+  // that of 255 0 0 255 falls below 0: both clamp rather than wrap.
+  const Plane peak = {0, 255, 255, 0};
+  const Plane dip = {255, 0, 0, 255};
+  Plane wide(120);
+  ResampleRows(peak.data(), 4, 1, wide.data(), 120);
+  EXPECT_EQ(wide, Plane(120, 255));
+  ResampleRows(dip.data(), 4, 1, wide.data(), 120);
+  EXPECT_EQ(wide, Plane(120, 0));
+}
+
+TEST(PreReduceTest, AveragesSharpensAndDropsTheOddLastRowAndColumn) {
+  const int sizes[][2] = {{240, 240}, {321, 245}, {500, 301}, {6, 6}, {5, 5}};
+  unsigned seed = 100;
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Plane plane = RandomPlane(w, h, seed++);
+    int rw = w, rh = h;
+    const Plane expected = thumb_reference::PreReduce(plane, rw, rh);
+    Plane scratch(plane.size());
+    PreReducePlane(plane.data(), w, h, scratch.data());
+    EXPECT_EQ(Plane(plane.begin(), plane.begin() + rw * rh), expected);
+  }
+
+  // The last memory row (the picture's top row) and the last column are dropped.
+  Plane odd(5 * 5, 0);
+  for (int x = 0; x < 5; ++x) odd[static_cast<std::size_t>(4 * 5 + x)] = 255;
+  for (int y = 0; y < 5; ++y) odd[static_cast<std::size_t>(y * 5 + 4)] = 255;
+  Plane scratch(odd.size());
+  PreReducePlane(odd.data(), 5, 5, scratch.data());
+  EXPECT_EQ(Plane(odd.begin(), odd.begin() + 4), Plane(4, 0));
+}
+
+}  // namespace

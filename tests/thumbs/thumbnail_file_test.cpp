@@ -1,0 +1,162 @@
+#include "thumbs/thumbnail_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::uint32_t Le32(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  return value;
+}
+void PutLe32(std::string& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+// An 8-bit header and palette as the quantizer leaves them: entry i is (i, 255 − i, i / 2).
+win::BITMAPINFO256 SamplePaletteHeader() {
+  win::BITMAPINFO256 info{};
+  info.bmiHeader = {40, 120, 120, 1, 8, win::BI_RGB, 0, 0, 0, 256, 0};
+  for (int i = 0; i < 256; ++i)
+    info.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(255 - i), static_cast<win::BYTE>(i / 2), 0};
+  return info;
+}
+
+std::string SampleFile() {
+  std::vector<unsigned char> pixels(kThumbPixelBytes);
+  for (int i = 0; i < kThumbPixelBytes; ++i) pixels[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i * 7);
+  return BuildThumbnailFile(SamplePaletteHeader(), pixels.data(), 4000, 3000, 0);
+}
+
+std::size_t TrailerOffsetOf(const std::string& file) {
+  return ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(file.data()), file.size());
+}
+
+TEST(ThumbnailFileTest, LayoutIsTheBmpAndItsTrailer) {
+  const std::string file = SampleFile();
+  ASSERT_EQ(file.size(), 15798u);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  struct Field {
+    std::size_t offset;
+    std::uint32_t value;
+  };
+  const Field fields[] = {
+      {2, 15478}, {10, 1078},                                            // bfSize without the trailer, bfOffBits
+      {14, 40},   {18, 120},  {22, 120}, {26, 1 | 8 << 16}, {30, 0},     // size, width, height, planes + bits, BI_RGB
+      {34, 0},    {38, 0},    {42, 0},   {46, 256},         {50, 0},     // image size, resolutions, colours used, important
+      {15478 + 8, 4000}, {15478 + 12, 3000}, {15478 + 16, 0},           // full size, orientation code
+  };
+  for (const Field& f : fields) EXPECT_EQ(Le32(file, f.offset), f.value) << "offset " << f.offset;
+  EXPECT_EQ(Le32(file, 6), 0u);  // both reserved words
+
+  for (int i = 0; i < 256; ++i) {
+    const std::size_t at = 54 + 4 * static_cast<std::size_t>(i);
+    ASSERT_EQ(static_cast<unsigned char>(file[at]), i);
+    ASSERT_EQ(static_cast<unsigned char>(file[at + 1]), 255 - i);
+    ASSERT_EQ(static_cast<unsigned char>(file[at + 2]), i / 2);
+    ASSERT_EQ(file[at + 3], 0);
+  }
+  for (int i = 0; i < kThumbPixelBytes; ++i)
+    ASSERT_EQ(static_cast<unsigned char>(file[1078 + static_cast<std::size_t>(i)]), static_cast<unsigned char>(i * 7));
+
+  const std::string trailer = file.substr(15478);
+  EXPECT_EQ(trailer.substr(0, 8), std::string("BFT\0" "000\0", 8));
+  EXPECT_EQ(trailer.substr(20), std::string(300, '\0'));  // reserved, then the empty comment
+}
+
+TEST(ThumbnailFileTest, TrailerFieldsReadAndChangeInPlace) {
+  std::string file = SampleFile();
+  auto* trailer = reinterpret_cast<unsigned char*>(file.data()) + TrailerOffsetOf(file);
+  EXPECT_EQ(TrailerFullWidth(trailer), 4000);
+  EXPECT_EQ(TrailerFullHeight(trailer), 3000);
+  EXPECT_EQ(TrailerOrientation(trailer), 0);
+  EXPECT_EQ(TrailerComment(trailer), "");
+
+  SetTrailerOrientation(trailer, kOrientationFailed);
+  EXPECT_EQ(TrailerOrientation(trailer), -1);
+  EXPECT_EQ(Le32(file, 15478 + 16), 0xFFFFFFFFu);
+  SetTrailerComment(trailer, "long comment");
+  SetTrailerComment(trailer, "short");
+  EXPECT_EQ(TrailerComment(trailer), "short");
+  EXPECT_EQ(file.substr(15478 + 64 + 5), std::string(256 - 5, '\0'));  // nothing left of the longer one
+
+  // A comment field without its terminator is read up to 255 bytes, never past the trailer.
+  std::memset(trailer + 64, 'x', 256);
+  EXPECT_EQ(TrailerComment(trailer), std::string(255, 'x'));
+  SetTrailerComment(trailer, std::string(300, 'y'));
+  EXPECT_EQ(TrailerComment(trailer), std::string(255, 'y'));
+  EXPECT_EQ(file[15478 + 64 + 255], '\0');
+  EXPECT_EQ(file.size(), 15798u);
+}
+
+TEST(ThumbnailFileTest, OnlyAUsableThumbnailIsAccepted) {
+  struct Case {
+    const char* what;
+    void (*change)(std::string&);
+    std::size_t trailer_offset;  // 0: rejected
+  };
+  const Case cases[] = {
+      {"as written", [](std::string&) {}, 15478},
+      {"one byte short", [](std::string& f) { f.pop_back(); }, 0},
+      {"only the bitmap, no trailer", [](std::string& f) { f.resize(15478); }, 0},
+      {"headers only", [](std::string& f) { f.resize(54); }, 0},
+      {"shorter than the headers", [](std::string& f) { f.resize(20); }, 0},
+      {"empty", [](std::string& f) { f.clear(); }, 0},
+      {"not BM", [](std::string& f) { f[1] = 'A'; }, 0},
+      {"wider", [](std::string& f) { PutLe32(f, 18, 121); }, 0},
+      {"top-down", [](std::string& f) { PutLe32(f, 22, static_cast<std::uint32_t>(-120)); }, 0},
+      {"24-bit", [](std::string& f) { f[28] = 24; }, 0},
+      {"compressed", [](std::string& f) { PutLe32(f, 30, 1); }, 0},
+      {"other header size", [](std::string& f) { PutLe32(f, 14, 108); }, 0},
+      {"more than 256 colours", [](std::string& f) { PutLe32(f, 46, 257); }, 0},
+      {"pixels inside the palette", [](std::string& f) { PutLe32(f, 10, 1077); }, 0},
+      {"pixels inside the headers", [](std::string& f) { PutLe32(f, 10, 0); }, 0},
+      {"pixels past the end", [](std::string& f) { PutLe32(f, 10, 1079); }, 0},
+      {"offset that wraps", [](std::string& f) { PutLe32(f, 10, 0xFFFFFFF0u); }, 0},
+      {"a gap before the pixels, file long enough",
+       [](std::string& f) {
+         PutLe32(f, 10, 1078 + 16);
+         f.insert(1078, 16, '\0');
+       },
+       15478 + 16},
+      {"16 colours, pixels after them",
+       [](std::string& f) {
+         PutLe32(f, 46, 16);
+         PutLe32(f, 10, 54 + 64);
+       },
+       54 + 64 + 14400},
+      {"extra bytes after the trailer", [](std::string& f) { f += "more"; }, 15478},
+  };
+  for (const Case& c : cases) {
+    std::string file = SampleFile();
+    c.change(file);
+    EXPECT_EQ(TrailerOffsetOf(file), c.trailer_offset) << c.what;
+  }
+}
+
+TEST(ThumbnailFileTest, LoadReadsTheWholeFileOrNothing) {
+  mivu_test::TempConfig config;
+  const std::string host = config.Host("c/Thumbs/k");
+  const std::string file = SampleFile();
+  mivu_test::WriteHostFile(host + "/IMG01-kqb.bmp", file);
+  mivu_test::WriteHostFile(host + "/short-kqb.bmp", file.substr(0, 15797));
+  mivu_test::WriteHostFile(host + "/huge-kqb.bmp", file + std::string(kMaxThumbFileLength, '\0'));
+
+  std::vector<unsigned char> picture;
+  EXPECT_EQ(LoadThumbnailFile("C:\\Thumbs\\k\\IMG01-kqb.bmp", picture), 15478u);
+  EXPECT_EQ(std::string(picture.begin(), picture.end()), file);
+  EXPECT_EQ(TrailerFullWidth(picture.data() + 15478), 4000);
+
+  for (const char* path : {"C:\\Thumbs\\k\\short-kqb.bmp", "C:\\Thumbs\\k\\huge-kqb.bmp", "C:\\Thumbs\\k\\none.bmp",
+                           "C:\\Thumbs\\k"}) {
+    picture.assign(3, 1);
+    EXPECT_EQ(LoadThumbnailFile(path, picture), 0u) << path;
+    EXPECT_TRUE(picture.empty()) << path;
+  }
+}
+
+}  // namespace

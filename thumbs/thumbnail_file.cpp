@@ -1,0 +1,118 @@
+#include "thumbs/thumbnail_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cfile.h"
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kPaletteSize = 256 * 4;
+
+std::uint32_t ReadLe32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t ReadLe16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+void WriteLe32(unsigned char* p, std::uint32_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+  p[2] = static_cast<unsigned char>(value >> 16);
+  p[3] = static_cast<unsigned char>(value >> 24);
+}
+void WriteLe16(unsigned char* p, std::uint16_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+}
+
+}  // namespace
+
+std::string BuildThumbnailFile(const win::BITMAPINFO256& palette_header, const unsigned char* pixels,
+                               win::LONG full_width, win::LONG full_height, win::LONG orientation) {
+  std::string file(kThumbFileSize, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(file.data());
+
+  WriteLe16(out, 0x4D42);  // "BM"
+  WriteLe32(out + 2, kThumbBfSize);
+  WriteLe32(out + 10, kThumbHeadersSize);
+
+  // The header and palette go out as the quantizer filled them; the structures
+  // are laid out as in the file, and this program runs on little-endian hosts.
+  static_assert(sizeof(win::BITMAPINFO256) == kInfoHeaderSize + kPaletteSize);
+  std::memcpy(out + kFileHeaderSize, &palette_header, sizeof palette_header);
+  std::memcpy(out + kThumbHeadersSize, pixels, kThumbPixelBytes);
+
+  unsigned char* trailer = out + kThumbBfSize;
+  std::memcpy(trailer + kTrailerMagic, "BFT", 4);
+  std::memcpy(trailer + kTrailerVersion, "000", 4);
+  WriteLe32(trailer + kTrailerFullWidth, static_cast<std::uint32_t>(full_width));
+  WriteLe32(trailer + kTrailerFullHeight, static_cast<std::uint32_t>(full_height));
+  WriteLe32(trailer + kTrailerOrientation, static_cast<std::uint32_t>(orientation));
+  return file;
+}
+
+win::LONG TrailerFullWidth(const unsigned char* trailer) {
+  return static_cast<win::LONG>(ReadLe32(trailer + kTrailerFullWidth));
+}
+win::LONG TrailerFullHeight(const unsigned char* trailer) {
+  return static_cast<win::LONG>(ReadLe32(trailer + kTrailerFullHeight));
+}
+win::LONG TrailerOrientation(const unsigned char* trailer) {
+  return static_cast<win::LONG>(ReadLe32(trailer + kTrailerOrientation));
+}
+
+std::string TrailerComment(const unsigned char* trailer) {
+  const char* comment = reinterpret_cast<const char*>(trailer + kTrailerComment);
+  return std::string(comment, strnlen(comment, kTrailerCommentSize - 1));
+}
+
+void SetTrailerOrientation(unsigned char* trailer, win::LONG orientation) {
+  WriteLe32(trailer + kTrailerOrientation, static_cast<std::uint32_t>(orientation));
+}
+
+void SetTrailerComment(unsigned char* trailer, const std::string& comment) {
+  unsigned char* field = trailer + kTrailerComment;
+  const std::size_t length = std::min<std::size_t>(comment.size(), kTrailerCommentSize - 1);
+  std::memset(field, 0, kTrailerCommentSize);
+  std::memcpy(field, comment.data(), length);
+}
+
+std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length) {
+  if (data == nullptr || length < kFileHeaderSize + kInfoHeaderSize) return 0;
+  if (data[0] != 'B' || data[1] != 'M') return 0;
+  const unsigned char* info = data + kFileHeaderSize;
+  const bool is_thumbnail_bitmap = ReadLe32(info) == kInfoHeaderSize &&
+                                   static_cast<win::LONG>(ReadLe32(info + 4)) == kThumbSize &&
+                                   static_cast<win::LONG>(ReadLe32(info + 8)) == kThumbSize &&
+                                   ReadLe16(info + 12) == 1 && ReadLe16(info + 14) == 8 &&
+                                   ReadLe32(info + 16) == win::BI_RGB;
+  if (!is_thumbnail_bitmap) return 0;
+  const std::uint32_t colours_used = ReadLe32(info + 32);
+  if (colours_used > 256) return 0;
+  const std::uint64_t palette_end =
+      kFileHeaderSize + kInfoHeaderSize + 4ULL * (colours_used == 0 ? 256 : colours_used);
+  // bfOffBits comes from the file: the pixels must neither overlap the headers
+  // nor, with the trailer after them, reach past the end of the data.
+  const std::uint64_t pixel_offset = ReadLe32(data + 10);
+  if (pixel_offset < palette_end) return 0;
+  if (pixel_offset + kThumbPixelBytes + kTrailerSize > length) return 0;
+  return static_cast<std::size_t>(pixel_offset + kThumbPixelBytes);
+}
+
+std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& picture) {
+  picture.clear();
+  win::CFile file;
+  if (!file.Open(path, win::CFile::modeRead | win::CFile::typeBinary)) return 0;
+  const std::size_t length = file.GetLength();
+  if (length > kMaxThumbFileLength) return 0;
+  picture.resize(length);
+  const bool read_whole = file.Read(picture.data(), static_cast<win::UINT>(length)) == length;
+  file.Close();
+  const std::size_t trailer_offset = read_whole ? ThumbnailTrailerOffset(picture.data(), length) : 0;
+  if (trailer_offset == 0) picture.clear();
+  return trailer_offset;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The thumbnail file: an 8-bit 120 × 120 BMP with a 256-entry palette, followed by
+// a 320-byte info trailer (magic "BFT", version "000", the picture's full size,
+// its orientation code and its comment). All integers little-endian.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/wintypes.h"
+
+constexpr int kThumbSize = 120;  // width and height of every thumbnail
+constexpr int kThumbPixelBytes = kThumbSize * kThumbSize;
+constexpr int kThumbHeadersSize = 14 + 40 + 256 * 4;             // file header, info header, palette
+constexpr int kThumbBfSize = kThumbHeadersSize + kThumbPixelBytes;  // 15,478: the trailer is not counted
+constexpr int kTrailerSize = 320;
+constexpr int kThumbFileSize = kThumbBfSize + kTrailerSize;  // 15,798
+
+// The trailer's fields, as offsets from its start.
+constexpr int kTrailerMagic = 0;
+constexpr int kTrailerVersion = 4;
+constexpr int kTrailerFullWidth = 8;
+constexpr int kTrailerFullHeight = 12;
+constexpr int kTrailerOrientation = 16;
+constexpr int kTrailerComment = 64;
+constexpr int kTrailerCommentSize = 256;
+
+// The orientation code of a placeholder made for a picture that failed to decode,
+// and the size such a placeholder claims.
+constexpr win::LONG kOrientationFailed = -1;
+constexpr int kPlaceholderWidth = 320;
+constexpr int kPlaceholderHeight = 240;
+
+// The whole file for an 8-bit picture: palette_header is the info header with its
+// 256 palette entries, pixels its biWidth × biHeight indices (120 × 120 here).
+std::string BuildThumbnailFile(const win::BITMAPINFO256& palette_header, const unsigned char* pixels,
+                               win::LONG full_width, win::LONG full_height, win::LONG orientation);
+
+// The trailer's fields. trailer points at the 320 bytes (which need no alignment).
+win::LONG TrailerFullWidth(const unsigned char* trailer);
+win::LONG TrailerFullHeight(const unsigned char* trailer);
+win::LONG TrailerOrientation(const unsigned char* trailer);
+// The comment up to its terminating zero, at most 255 bytes even when a file
+// leaves it unterminated.
+std::string TrailerComment(const unsigned char* trailer);
+void SetTrailerOrientation(unsigned char* trailer, win::LONG orientation);
+// Stores the comment, cut to 255 bytes, and zeroes the rest of the field.
+void SetTrailerComment(unsigned char* trailer, const std::string& comment);
+
+// The file's byte offset of the trailer when data (length bytes, a whole file)
+// is a thumbnail the program can use: "BM", an 8-bit uncompressed 120 × 120
+// bottom-up bitmap with at most 256 palette entries, its palette and pixels
+// inside the file, and a full trailer after the pixels. 0 otherwise. bfOffBits
+// is checked against the length, never trusted.
+std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length);
+
+// A file longer than this is not a thumbnail and is not read.
+constexpr std::size_t kMaxThumbFileLength = 1 << 20;
+
+// Reads the thumbnail file at a program path whole into picture (the packed BMP
+// that grid painting draws and whose trailer the details dialog changes in
+// place). Returns the trailer's offset in it, or 0 with picture emptied when the
+// file cannot be read or is not a usable thumbnail (ThumbnailTrailerOffset).
+std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& picture);
