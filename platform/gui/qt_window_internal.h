@@ -1,0 +1,106 @@
+#pragma once
+// The host (Qt) side of the window layer, for platform/gui/*.cpp only: program
+// code never includes this header.
+//
+// Every created CWnd owns a WndState. Its `outer` widget is the window itself
+// (top-level or child); its `client` widget is the client area (the same widget
+// unless the window has non-client parts such as a menu bar or a scroll bar).
+// Child windows' widgets are children of their parent's client widget.
+//
+// Two kinds of windows:
+//  - Surface windows (CWnd::Create, frames, views, dialogs, owner-drawn statics):
+//    the client widget shows a persistent QImage that CDCs draw into; WM_PAINT and
+//    WM_ERASEBKGND are dispatched from invalidation; keys, mouse, focus, show,
+//    move, size and close become messages.
+//  - Control windows (a Qt control such as QListWidget attached with
+//    AttachControl): the control paints itself; its keys, mouse and focus events
+//    go through WindowProc first, and Qt's own handling runs only when the handler
+//    reached CWnd's default (Default()), as Windows' control procedure would.
+//
+// How the dialogs layer builds a dialog: CWnd::Create (a top-level surface
+// window from the template's styles), then controls created as Qt widgets on
+// ClientWidget(dialog), each bound to a CWnd with AttachControl(control_wnd,
+// widget, dialog, id). Notifications go to the parent with
+// parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control_wnd)).
+// A Part member bound to a control later takes the window over with TransferWindow.
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/dc.h"
+#include "platform/gui/wnd.h"
+
+class QTimer;
+class QScrollBar;
+
+namespace win {
+
+enum class WindowKind { kSurface, kControl };
+
+struct WndState {
+  CWnd* wnd = nullptr;
+  WindowKind kind = WindowKind::kSurface;
+  QPointer<QWidget> outer;
+  QPointer<QWidget> client;
+  CWnd* parent = nullptr;
+  std::vector<CWnd*> children;
+  int id = 0;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  // The client surface. Shared so that a device context still open while the
+  // window is resized keeps drawing into the old (discarded) picture safely.
+  std::shared_ptr<QImage> surface;
+  QRegion invalid;           // client pixels waiting for WM_PAINT
+  bool erase_pending = false;
+  bool paint_posted = false;
+  std::map<UINT_PTR, QTimer*> timers;  // owned by the outer widget
+  CFont* font = nullptr;
+  COLORREF background = 0x00FFFFFF;  // erased with this (dialogs: the face colour)
+  bool accept_files = false;
+  bool destroying = false;
+  bool topmost = false;
+};
+
+// Gives the window layer's code access to CWnd's state.
+struct HostAccess {
+  static std::unique_ptr<WndState>& Slot(CWnd* wnd) { return wnd->state_; }
+};
+
+namespace host {
+
+// The QApplication, created on first use (tests and the program alike).
+void EnsureApplication(int argc = 0, char** argv = nullptr);
+
+QWidget* OuterWidget(const CWnd* wnd);   // null while the window does not exist
+QWidget* ClientWidget(const CWnd* wnd);  // where child windows and controls go
+CWnd* FromWidget(const QWidget* widget);  // the CWnd a widget is the window of, or null
+
+// Binds a Qt control to wnd as a child of parent with the control id.
+void AttachControl(CWnd* wnd, QWidget* widget, CWnd* parent, int id);
+// Moves the window of `from` to `to` (subclassing); `from` no longer has a window.
+void TransferWindow(CWnd* from, CWnd* to);
+
+// Sends a message and tells whether the handler asked for the default handling.
+LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM wparam, LPARAM lparam, bool* default_requested);
+
+// Schedules the blit of the surface to the screen.
+void SurfaceChanged(CWnd* wnd, const QRect& area);
+
+// Text and colours at the host boundary.
+QString ToQString(const char* cp932, int length = -1);
+QString ToQString(const std::string& cp932);
+std::string FromQString(const QString& text);  // lossy
+QColor ToQColor(COLORREF color);
+// The Qt font of a CFont (the application font for null or an uncreated font).
+QFont ToQFont(const CFont* font);
+QFont ToQFont(const LOGFONT& font);
+// "ＭＳ Ｐゴシック" → IPAPGothic, "ＭＳ ゴシック" → IPAGothic; other faces as they are.
+QString HostFontFamily(const char* face_cp932);
+
+}  // namespace host
+}  // namespace win
