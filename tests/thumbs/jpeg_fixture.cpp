@@ -1,0 +1,67 @@
+#include "tests/thumbs/jpeg_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace jpeg_fixture {
+
+std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& samples,
+                       const EncodeOptions& options) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);  // a broken fixture may end the test program
+  jpeg_create_compress(&cinfo);
+  unsigned char* memory = nullptr;
+  unsigned long memory_size = 0;
+  jpeg_mem_dest(&cinfo, &memory, &memory_size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  int components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  if (options.samples == Samples::kGrey) {
+    components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+  } else if (options.samples == Samples::kCmyk) {
+    components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+  }
+  cinfo.input_components = components;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, options.quality, TRUE);
+  if (options.full_chroma) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      cinfo.comp_info[c].h_samp_factor = 1;
+      cinfo.comp_info[c].v_samp_factor = 1;
+    }
+  }
+  if (options.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(width) * components;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  std::string bytes(reinterpret_cast<const char*>(memory), memory_size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(memory);
+  return bytes;
+}
+
+std::vector<unsigned char> GradientPicture(int width, int height) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(x * 255 / (width > 1 ? width - 1 : 1));
+      p[1] = static_cast<unsigned char>(y * 255 / (height > 1 ? height - 1 : 1));
+      p[2] = static_cast<unsigned char>(((x / 8 + y / 8) % 2) ? 200 : 60);
+    }
+  }
+  return rgb;
+}
+
+}  // namespace jpeg_fixture

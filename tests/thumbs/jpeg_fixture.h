@@ -1,0 +1,25 @@
+#pragma once
+// JPEG files made in the test, with libjpeg, so that fixtures show exactly the
+// property a test checks.
+#include <string>
+#include <vector>
+
+namespace jpeg_fixture {
+
+enum class Samples { kRgb, kGrey, kCmyk };
+
+struct EncodeOptions {
+  Samples samples = Samples::kRgb;
+  int quality = 100;
+  bool progressive = false;
+  bool full_chroma = true;  // no chroma subsampling, so small pictures keep their colours
+};
+
+// samples: top-down rows of 3 (RGB), 1 (grey) or 4 (CMYK, stored as given) bytes per pixel.
+std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& samples,
+                       const EncodeOptions& options = {});
+
+// A width × height RGB picture with smooth gradients and some detail.
+std::vector<unsigned char> GradientPicture(int width, int height);
+
+}  // namespace jpeg_fixture

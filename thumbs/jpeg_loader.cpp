@@ -1,0 +1,307 @@
+#include "thumbs/jpeg_loader.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "platform/drives.h"
+#include "thumbs/wait_cursor.h"
+
+namespace {
+
+constexpr int kPlaceholderWidth = 320;
+constexpr int kPlaceholderHeight = 240;
+
+// Above these pixel counts a thumbnail decodes at 1/2, 1/4 and 1/8, so that the
+// decoded picture stays within the creator's 230,400-pixel work buffer.
+constexpr unsigned long long kThumbHalfAbove = 230'400;
+constexpr unsigned long long kThumbQuarterAbove = 921'600;
+constexpr unsigned long long kThumbEighthAbove = 3'686'400;
+
+// Where the decoder puts the picture. The decoding function calls it between
+// library calls, so that nothing the target owns is live across a longjmp.
+class DecodeTarget {
+ public:
+  virtual unsigned ScaleDenominator(unsigned long long pixels) const = 0;
+  virtual int BytesPerPixel() const = 0;
+  // The decoded size is known; false when the picture cannot be held.
+  virtual bool Begin(unsigned width, unsigned height) = 0;
+  // Where row `row` (0 = top) of blue-green-red(-unused) pixels is to be written.
+  virtual unsigned char* RowDestination(unsigned row) = 0;
+  // Row `row` has been written to its destination.
+  virtual void RowDone(unsigned row) = 0;
+
+ protected:
+  ~DecodeTarget() = default;
+};
+
+struct JumpingErrorManager {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpBackToLoader(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JumpingErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Corrupt-data warnings are counted but not printed: a folder of damaged camera
+// files would otherwise fill the console.
+void CountMessageSilently(j_common_ptr cinfo, int msg_level) {
+  if (msg_level < 0) ++cinfo->err->num_warnings;
+}
+
+bool IsInkColorSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
+
+// Adobe writes CMYK inverted (255 = no ink), so each of blue, green and red is its
+// stored ink times the stored black / 255.
+void ConvertInvertedCmykRow(const JSAMPLE* cmyk, unsigned width, unsigned char* out, int bytes_per_pixel) {
+  for (unsigned x = 0; x < width; ++x, cmyk += 4, out += bytes_per_pixel) {
+    const unsigned black = cmyk[3];
+    out[0] = static_cast<unsigned char>(cmyk[2] * black / 255);
+    out[1] = static_cast<unsigned char>(cmyk[1] * black / 255);
+    out[2] = static_cast<unsigned char>(cmyk[0] * black / 255);
+    if (bytes_per_pixel == 4) out[3] = 0xFF;
+  }
+}
+
+// The one place the library's error exit jumps to. It owns nothing with a
+// destructor: the row buffer comes from the library's image pool, and both paths
+// destroy the decompressor.
+//
+// A file that ends early is not a failure: the library warns, pads the missing rows
+// with grey and the picture decodes. A cut-off photograph thus still gets a
+// thumbnail instead of stopping the program with the broken-file message; only a
+// file cut before its first scan (no image at all) fails.
+bool DecodeJpegFile(std::FILE* file, DecodeTarget& target, win::SIZE* full_size, win::SIZE* decoded_size) {
+  jpeg_decompress_struct cinfo;
+  JumpingErrorManager errors;
+  cinfo.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JumpBackToLoader;
+  errors.manager.emit_message = CountMessageSilently;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  full_size->cx = static_cast<win::LONG>(cinfo.image_width);
+  full_size->cy = static_cast<win::LONG>(cinfo.image_height);
+
+  const unsigned long long pixels = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
+  if (pixels > kMaxJpegPixels) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+
+  cinfo.dct_method = JDCT_IFAST;
+  cinfo.do_fancy_upsampling = FALSE;
+  cinfo.do_block_smoothing = FALSE;
+  cinfo.dither_mode = JDITHER_NONE;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = target.ScaleDenominator(pixels);
+  const int bytes_per_pixel = target.BytesPerPixel();
+  const bool ink = IsInkColorSpace(cinfo.jpeg_color_space);
+  // Greyscale converts to three equal components in the library; ink files come
+  // out as CMYK and are converted here.
+  cinfo.out_color_space = ink ? JCS_CMYK : (bytes_per_pixel == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR);
+  jpeg_start_decompress(&cinfo);
+
+  const unsigned width = cinfo.output_width;
+  const unsigned height = cinfo.output_height;
+  if (!target.Begin(width, height)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  decoded_size->cx = static_cast<win::LONG>(width);
+  decoded_size->cy = static_cast<win::LONG>(height);
+
+  JSAMPARRAY ink_row = nullptr;
+  if (ink) {
+    ink_row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
+  }
+  while (cinfo.output_scanline < height) {
+    const unsigned row = cinfo.output_scanline;
+    unsigned char* destination = target.RowDestination(row);
+    if (ink) {
+      jpeg_read_scanlines(&cinfo, ink_row, 1);
+      ConvertInvertedCmykRow(ink_row[0], width, destination, bytes_per_pixel);
+    } else {
+      JSAMPROW rows[1] = {destination};
+      jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    target.RowDone(row);
+  }
+  // The rest of the file after the last row is not read.
+  jpeg_abort(reinterpret_cast<j_common_ptr>(&cinfo));
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+UniqueFile OpenProgramPath(const char* path) {
+  if (!path) return nullptr;
+  const std::optional<std::string> host = win::ToHostPath(path);
+  if (!host) return nullptr;
+  return UniqueFile(std::fopen(host->c_str(), "rb"));
+}
+
+// The thumbnail decode: bottom-up rows straight into the creator's buffer.
+class ThumbnailTarget final : public DecodeTarget {
+ public:
+  explicit ThumbnailTarget(std::vector<unsigned char>& buffer) : buffer_(buffer) {}
+
+  unsigned ScaleDenominator(unsigned long long pixels) const override {
+    if (pixels > kThumbEighthAbove) return 8;
+    if (pixels > kThumbQuarterAbove) return 4;
+    if (pixels > kThumbHalfAbove) return 2;
+    return 1;
+  }
+  int BytesPerPixel() const override { return 3; }
+  bool Begin(unsigned width, unsigned height) override {
+    width_ = width;
+    height_ = height;
+    const std::size_t needed = static_cast<std::size_t>(width) * height * 3;
+    if (buffer_.size() < needed) {
+      try {
+        buffer_.resize(needed);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    return true;
+  }
+  unsigned char* RowDestination(unsigned row) override {
+    return buffer_.data() + static_cast<std::size_t>(height_ - 1 - row) * width_ * 3;
+  }
+  void RowDone(unsigned) override {}
+
+ private:
+  std::vector<unsigned char>& buffer_;
+  unsigned width_ = 0;
+  unsigned height_ = 0;
+};
+
+// The display decode: 32-bit pixels placed by the orientation mode. Modes 0 and 1
+// keep rows whole and decode straight into the picture; the others need a row
+// buffer to reverse or transpose from.
+class DisplayTarget final : public DecodeTarget {
+ public:
+  DisplayTarget(const win::SIZE& requested, int mode) : requested_(requested), mode_(mode) {}
+
+  unsigned ScaleDenominator(unsigned long long pixels) const override {
+    const long long area = static_cast<long long>(requested_.cx) * requested_.cy;
+    if (area <= 0) return 1;
+    const unsigned long long a = static_cast<unsigned long long>(area);
+    if (pixels > 16 * a) return 4;
+    if (pixels > 4 * a) return 2;
+    return 1;
+  }
+  int BytesPerPixel() const override { return 4; }
+  bool Begin(unsigned width, unsigned height) override {
+    width_ = width;
+    height_ = height;
+    picture_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * height * 4]);
+    if (!picture_) return false;
+    if (mode_ >= 2) {
+      row_.reset(new (std::nothrow) std::uint32_t[width]);
+      if (!row_) return false;
+    }
+    return true;
+  }
+  unsigned char* RowDestination(unsigned row) override {
+    if (mode_ == 0) return PictureRow(height_ - 1 - row);
+    if (mode_ == 1) return PictureRow(row);
+    return reinterpret_cast<unsigned char*>(row_.get());
+  }
+  void RowDone(unsigned y) override {
+    if (mode_ < 2) return;
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(row_.get());
+    const std::size_t w = width_;
+    const std::size_t h = height_;
+    if (mode_ <= 3) {
+      // Picture row y (mode 2) or H − 1 − y (mode 3), columns reversed; memory is bottom-up.
+      unsigned char* out = PictureRow(mode_ == 2 ? h - 1 - y : y);
+      for (std::size_t x = 0; x < w; ++x) std::memcpy(out + (w - 1 - x) * 4, source + x * 4, 4);
+      return;
+    }
+    // Modes 4 … 7 give an H × W picture: source column x becomes memory row x
+    // (modes 4, 5: picture row W − 1 − x) or W − 1 − x (modes 6, 7: picture row x);
+    // source row y becomes column y (modes 4, 6) or H − 1 − y (modes 5, 7).
+    const std::size_t column = (mode_ == 4 || mode_ == 6) ? y : h - 1 - y;
+    unsigned char* picture = picture_.get();
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::size_t memory_row = mode_ <= 5 ? x : w - 1 - x;
+      std::memcpy(picture + (memory_row * h + column) * 4, source + x * 4, 4);
+    }
+  }
+  std::unique_ptr<unsigned char[]> TakePicture() { return std::move(picture_); }
+
+ private:
+  unsigned char* PictureRow(std::size_t memory_row) {
+    return picture_.get() + memory_row * width_ * 4;
+  }
+
+  win::SIZE requested_;
+  int mode_;
+  unsigned width_ = 0;
+  unsigned height_ = 0;
+  std::unique_ptr<unsigned char[]> picture_;
+  std::unique_ptr<std::uint32_t[]> row_;
+};
+
+}  // namespace
+
+void InitBitmapInfoHeader(win::BITMAPINFOHEADER* header, int width, int height, int bit_count) {
+  header->biSize = sizeof(win::BITMAPINFOHEADER);
+  header->biWidth = width;
+  header->biHeight = height;
+  header->biPlanes = 1;
+  header->biBitCount = static_cast<win::WORD>(bit_count);
+  header->biCompression = win::BI_RGB;
+  header->biSizeImage = static_cast<win::DWORD>(static_cast<long long>(width) * height * bit_count / 8);
+  header->biXPelsPerMeter = 0;
+  header->biYPelsPerMeter = 0;
+  header->biClrUsed = bit_count == 8 ? 256 : 0;
+  header->biClrImportant = 0;
+}
+
+std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
+                                               int orientation) {
+  if (orientation == -1) {
+    // A picture known not to decode: a black placeholder, without touching the file.
+    full_size->cx = size->cx = kPlaceholderWidth;
+    full_size->cy = size->cy = kPlaceholderHeight;
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow)
+                                                unsigned char[kPlaceholderWidth * kPlaceholderHeight * 4]());
+  }
+  if (orientation < -1 || orientation > 7) return nullptr;
+  ShowWaitCursor();
+  UniqueFile file = OpenProgramPath(path);
+  if (!file) return nullptr;
+  DisplayTarget target(*size, orientation);
+  win::SIZE decoded;
+  if (!DecodeJpegFile(file.get(), target, full_size, &decoded)) return nullptr;
+  *size = decoded;
+  return target.TakePicture();
+}
+
+int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* decoded_size,
+                           std::vector<unsigned char>& buffer) {
+  ShowWaitCursor();
+  UniqueFile file = OpenProgramPath(path);
+  if (!file) return 0;
+  ThumbnailTarget target(buffer);
+  return DecodeJpegFile(file.get(), target, full_size, decoded_size) ? 1 : 0;
+}
