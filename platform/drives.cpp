@@ -303,6 +303,19 @@ std::optional<DriveInfo> GetDriveMapping(char letter) {
   return Drives(state)[static_cast<std::size_t>(letter - 'A')];
 }
 
+std::size_t LastComponentStart(std::string_view program_path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < program_path.size(); ++i) {
+    auto c = static_cast<unsigned char>(program_path[i]);
+    if (IsLeadByte(c) && i + 1 < program_path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
+      start = i + 1;
+    }
+  }
+  return start;
+}
+
 std::optional<std::string> HostNameToProgramName(std::string_view host_name) {
   if (host_name.empty()) return std::nullopt;
   for (char c : host_name)

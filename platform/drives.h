@@ -35,6 +35,10 @@ std::optional<std::string> ToHostPath(std::string_view program_path);
 // nullopt when no drive holds it or a component has no code page 932 form.
 std::optional<std::string> ToProgramPath(std::string_view host_path);
 
+// Where the last component of a program path starts: after its last "\" or "/"
+// (never a trail byte) or after the drive's ":" ("C:*.jpg").
+std::size_t LastComponentStart(std::string_view program_path);
+
 // The code page 932 form of one host file name, or nullopt when the program must
 // not see it: no code page 932 form, or a character Windows forbids in names
 // (\ : * ? " < > |). Invisible names are never listed and never matched.

@@ -139,15 +139,7 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
   }
   // The wildcard is the last component; the folder before it is an ordinary path.
   std::string_view text = pattern;
-  std::size_t name_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(c) && i + 1 < text.size()) {
-      ++i;
-    } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
-      name_start = i + 1;
-    }
-  }
+  std::size_t name_start = LastComponentStart(text);
   std::string_view spec = text.substr(name_start);
   std::optional<std::string> folder = ToHostPath(text.substr(0, name_start));
   std::optional<DriveInfo> drive = text.empty() ? std::nullopt : GetDriveMapping(text[0]);

@@ -60,15 +60,7 @@ std::optional<char> RootLetter(const char* root) {
 // The host path a new name is to get: its folder looked up as usual, the last
 // component exactly as given (a rename may change only the letter case).
 std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
-  std::size_t name_start = 0;
-  for (std::size_t i = 0; i < program_path.size(); ++i) {
-    auto c = static_cast<unsigned char>(program_path[i]);
-    if (IsLeadByte(c) && i + 1 < program_path.size()) {
-      ++i;
-    } else if (c == '\\' || c == '/' || (c == ':' && i == 1)) {
-      name_start = i + 1;
-    }
-  }
+  std::size_t name_start = LastComponentStart(program_path);
   std::string_view name = program_path.substr(name_start);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   std::optional<std::string> folder = ToHostPath(program_path.substr(0, name_start));
