@@ -79,6 +79,7 @@ TEST(Drives, DefaultMapWithoutDrivesFile) {
 
 TEST(Drives, DrivesFileLines) {
   TempConfig config;
+  ScopedEnv home("HOME", config.Host("home").c_str());
   std::string spaced = config.Host("my photos");
   config.SetDrives({
       "# comment line",
@@ -86,7 +87,9 @@ TEST(Drives, DrivesFileLines) {
       "c: fixed " + config.Host("c") + "/",
       "  E: removable " + config.Host("mo") + "\r",
       "F: remote   " + spaced,
-      "G: cdrom " + config.Host("cd"),
+      "G: fixed " + config.Host("x"),
+      "G: cdrom " + config.Host("cd"),        // the later line for a letter counts
+      "K: fixed ~/pics",
       "H: floppy " + config.Host("x"),       // unknown type
       "I:fixed " + config.Host("x"),         // no blank after the colon
       "J: fixed relative/folder",            // not an absolute folder
@@ -101,6 +104,7 @@ TEST(Drives, DrivesFileLines) {
       {'F', spaced, win::DRIVE_REMOTE},               {'G', config.root() + "/cd", win::DRIVE_CDROM},
       {'H', std::nullopt, 0},                         {'I', std::nullopt, 0},
       {'J', std::nullopt, 0},                         {'Z', std::nullopt, 0},
+      {'K', config.root() + "/home/pics", win::DRIVE_FIXED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.letter);
