@@ -1,0 +1,202 @@
+#include "thumbs/thumb_maker.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "platform/cfile.h"
+#include "platform/filesystem.h"
+#include "thumbs/color_quantizer.h"
+#include "thumbs/jpeg_loader.h"
+#include "thumbs/resample.h"
+#include "thumbs/thumbnail_file.h"
+
+namespace {
+
+constexpr char kMarkerSuffix[] = ".Failed";
+constexpr char kMayBeBroken[] = "...は壊れている可能性があります";
+constexpr char kRemoveAndRetry[] = "取り除いてから再実行してください";
+
+// An empty file; it exists only while a decode is in progress or after one that
+// did not complete.
+bool CreateMarker(const std::string& marker_path) {
+  win::CFile marker;
+  if (!marker.Open(marker_path.c_str(), win::CFile::modeCreate | win::CFile::modeWrite)) return false;
+  marker.Close();
+  return true;
+}
+
+}  // namespace
+
+std::string BrokenPictureMessage(const char* jpeg_path) {
+  return std::string(jpeg_path) + "\n\n" + kMayBeBroken + "\n" + kRemoveAndRetry;
+}
+
+CThumbMaker::CThumbMaker(ThumbMakerHost* host)
+    : host_(host), picture_(static_cast<std::size_t>(kWorkPixels) * 3), indices_(kThumbPixelBytes) {
+  for (auto& plane : planes_a_) plane.resize(kWorkPixels);
+  for (auto& plane : planes_b_) plane.resize(kWorkPixels);
+}
+
+CThumbMaker& ProgramThumbMaker() {
+  static CThumbMaker maker;
+  return maker;
+}
+
+void CThumbMaker::EnsureWorkCapacity(std::size_t pixels) {
+  if (pixels <= planes_a_[0].size()) return;
+  for (auto& plane : planes_a_) plane.resize(pixels);
+  for (auto& plane : planes_b_) plane.resize(pixels);
+}
+
+ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relative_name) {
+  assert(host_ != nullptr);
+  const std::string store =
+      store_choice_.ChooseStore(jpeg_path, host_->MainStore(), host_->UseLocalFolder(), host_->LocalStoreFlag());
+  const std::string thumbnail_path = store + relative_name;
+  const std::string marker_path = thumbnail_path + kMarkerSuffix;
+
+  // An earlier attempt on this picture did not finish: do not decode it again.
+  if (win::_access(marker_path.c_str(), 0) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
+
+  const bool marked = CreateMarker(marker_path);
+  win::SIZE full_size, decoded_size;
+  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_)) {
+    // Without a marker (its name refused by the file system) the message would
+    // stop every later run on the same picture; the placeholder is made at once.
+    if (!marked) return MakePlaceholder(jpeg_path, thumbnail_path);
+    host_->SetPendingFatalMessage(BrokenPictureMessage(jpeg_path));
+    return ThumbResult::kDecodeFailed;
+  }
+  if (marked) win::_unlink(marker_path.c_str());
+
+  full_width_ = full_size.cx;
+  full_height_ = full_size.cy;
+  current_width_ = decoded_size.cx;
+  current_height_ = decoded_size.cy;
+  ShrinkToThumbnail();
+  return QuantizeAndWrite(jpeg_path, thumbnail_path, false);
+}
+
+ThumbResult CThumbMaker::MakePlaceholder(const char* jpeg_path, const std::string& thumbnail_path) {
+  full_width_ = kPlaceholderWidth;
+  full_height_ = kPlaceholderHeight;
+  current_width_ = kThumbSize;
+  current_height_ = kThumbSize;
+  std::fill_n(picture_.begin(), kThumbPixelBytes * 3, 0);
+  win::_unlink((thumbnail_path + kMarkerSuffix).c_str());
+  return QuantizeAndWrite(jpeg_path, thumbnail_path, true);
+}
+
+ThumbResult CThumbMaker::QuantizeAndWrite(const char* jpeg_path, const std::string& thumbnail_path,
+                                          bool failed) {
+  InitBitmapInfoHeader(&true_colour_header_.bmiHeader, kThumbSize, kThumbSize, 24);
+  QuantizeColors(&true_colour_header_.bmiHeader, picture_.data(), &palette_header_, indices_.data());
+  if (!WriteThumbnailBmp(jpeg_path, thumbnail_path.c_str(), palette_header_, indices_.data(), failed))
+    return ThumbResult::kNotWritten;
+  return failed ? ThumbResult::kPlaceholder : ThumbResult::kWritten;
+}
+
+void CThumbMaker::ShrinkToThumbnail() {
+  int width = current_width_;
+  int height = current_height_;
+  // Enlarging a side below 120 makes the first pass wider or higher than the
+  // decoded picture.
+  EnsureWorkCapacity(static_cast<std::size_t>(std::max(width, kThumbSize)) *
+                     static_cast<std::size_t>(std::max(height, kThumbSize)));
+
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const unsigned char* bgr = picture_.data();
+  unsigned char* a0 = planes_a_[0].data();
+  unsigned char* a1 = planes_a_[1].data();
+  unsigned char* a2 = planes_a_[2].data();
+  for (std::size_t i = 0; i < pixels; ++i) {
+    a0[i] = bgr[3 * i];
+    a1[i] = bgr[3 * i + 1];
+    a2[i] = bgr[3 * i + 2];
+  }
+
+  // The planes stay in the decoder's bottom-up order throughout: an odd row the
+  // pre-reduction drops is the picture's top row, and the column pass runs from
+  // the bottom row upwards.
+  const ThumbnailPlan plan = PlanThumbnail(width, height);
+  if (plan.pre_reduce) {
+    for (int c = 0; c < 3; ++c) PreReducePlane(planes_a_[c].data(), width, height, planes_b_[c].data());
+    width = plan.reduced.cx;
+    height = plan.reduced.cy;
+  }
+  for (const win::SIZE& next : plan.passes) {
+    for (int c = 0; c < 3; ++c) {
+      ResampleRows(planes_a_[c].data(), width, height, planes_b_[c].data(), next.cx);
+      ResampleColumns(planes_b_[c].data(), next.cx, height, planes_a_[c].data(), next.cy);
+    }
+    width = next.cx;
+    height = next.cy;
+  }
+  current_width_ = width;
+  current_height_ = height;
+
+  if (picture_.size() < static_cast<std::size_t>(kThumbPixelBytes) * 3) picture_.resize(kThumbPixelBytes * 3);
+  unsigned char* out = picture_.data();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kThumbPixelBytes); ++i) {
+    out[3 * i] = a0[i];
+    out[3 * i + 1] = a1[i];
+    out[3 * i + 2] = a2[i];
+  }
+}
+
+int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_path,
+                                   const win::BITMAPINFO256& palette_header, const unsigned char* index_pixels,
+                                   bool failed) {
+  const std::string file = BuildThumbnailFile(palette_header, index_pixels, full_width_, full_height_,
+                                              failed ? kOrientationFailed : 0);
+  {
+    win::CFile out;
+    // A missing store folder or a name the file system refuses: nothing is written.
+    if (!out.Open(thumbnail_path, win::CFile::modeCreate | win::CFile::modeWrite)) return 0;
+    if (!out.Write(file.data(), static_cast<win::UINT>(file.size()))) {
+      // A full disk: a partial file would only be read back as no thumbnail.
+      out.Close();
+      win::_unlink(thumbnail_path);
+      return 0;
+    }
+    out.Close();
+  }
+
+  // Folder loading counts a thumbnail as current only when its time is the JPEG's.
+  win::CFileStatus jpeg_status, thumbnail_status;
+  if (win::CFile::GetStatus(jpeg_path, jpeg_status) && win::CFile::GetStatus(thumbnail_path, thumbnail_status)) {
+    thumbnail_status.m_ctime = jpeg_status.m_ctime;
+    thumbnail_status.m_mtime = jpeg_status.m_mtime;
+    win::CFile::SetStatus(thumbnail_path, thumbnail_status);
+  }
+  return 1;
+}
+
+void CThumbMaker::MakeNextThumbnail(FolderTable& table, ThumbStepView& view) {
+  if (!active_) {
+    next_entry_ = 0;
+    return;
+  }
+  if (next_entry_ >= table.count) {
+    active_ = 0;
+    next_entry_ = 0;
+    return;
+  }
+  while (next_entry_ < table.count - 1 && table.entries[static_cast<std::size_t>(next_entry_)].thumbnail_made)
+    ++next_entry_;
+
+  ImageEntry& entry = table.entries[static_cast<std::size_t>(next_entry_)];
+  if (!entry.thumbnail_made) {
+    const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
+    MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry.name, entry.tag).c_str());
+    // Also after a failure, so that the step does not retry the picture in this run.
+    entry.thumbnail_made = 1;
+    view.SelectEntry(next_entry_);
+  }
+
+  if (++next_entry_ >= table.count) {
+    active_ = 0;
+    next_entry_ = 0;
+  }
+}
