@@ -21,9 +21,10 @@ namespace win {
 
 namespace {
 
-// Folder scans kept at once; a bulk run over thousands of folders starts afresh
-// rather than growing without bound.
+// Folder scans and names kept at once; a bulk run over thousands of folders
+// starts afresh rather than growing without bound.
 constexpr std::size_t kMaxCachedScans = 1024;
+constexpr std::size_t kMaxCachedNames = 500'000;
 // A scan taken this soon after the folder's last change may have missed a second
 // change within the same file system clock tick, which leaves the time unchanged.
 constexpr long long kRacyScanNanoseconds = 100'000'000;
@@ -122,6 +123,7 @@ struct PlatformState {
   bool drives_loaded = false;
   DriveTable drives;
   std::unordered_map<std::string, FolderScan> scans;
+  std::size_t cached_names = 0;  // the names held by all scans
 };
 
 PlatformState& State() {
@@ -222,24 +224,51 @@ FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat)
   return scan;
 }
 
+std::optional<std::string> LookUpInScan(const FolderScan& scan, const std::string& host_name,
+                                        const std::string& program_name) {
+  if (scan.names.contains(host_name)) return host_name;
+  auto match = scan.by_folded.find(FoldName(program_name));
+  if (match != scan.by_folded.end()) return match->second;
+  return std::nullopt;
+}
+
+bool ScanIsCurrent(const FolderScan& scan, const struct stat& folder_stat) {
+  return !scan.racy && scan.device == folder_stat.st_dev && scan.inode == folder_stat.st_ino &&
+         scan.mtime_ns == Nanoseconds(folder_stat.st_mtim);
+}
+
 // The host name in folder that a program name stands for: the exact name when it
 // exists, else the first name equal to it but for letter case, else nullopt.
 std::optional<std::string> FindInFolder(const std::string& folder, const struct stat& folder_stat,
                                         const std::string& host_name, const std::string& program_name) {
   PlatformState& state = State();
-  std::lock_guard lock(state.mutex);
-  auto it = state.scans.find(folder);
-  bool valid = it != state.scans.end() && !it->second.racy && it->second.device == folder_stat.st_dev &&
-               it->second.inode == folder_stat.st_ino && it->second.mtime_ns == Nanoseconds(folder_stat.st_mtim);
-  if (!valid) {
-    if (it == state.scans.end() && state.scans.size() >= kMaxCachedScans) state.scans.clear();
-    it = state.scans.insert_or_assign(folder, ScanFolder(folder, folder_stat)).first;
+  {
+    std::lock_guard lock(state.mutex);
+    auto it = state.scans.find(folder);
+    if (it != state.scans.end() && ScanIsCurrent(it->second, folder_stat))
+      return LookUpInScan(it->second, host_name, program_name);
   }
-  const FolderScan& scan = it->second;
-  if (scan.names.contains(host_name)) return host_name;
-  auto match = scan.by_folded.find(FoldName(program_name));
-  if (match != scan.by_folded.end()) return match->second;
-  return std::nullopt;
+  // A folder that is being written to (a thumbnail store) changes between most
+  // lookups; an exact name then needs no rescan.
+  struct stat st;
+  if (lstat(JoinHost(folder, host_name).c_str(), &st) == 0) return host_name;
+
+  // Scanned without holding the lock, so that other threads' lookups go on.
+  FolderScan scan = ScanFolder(folder, folder_stat);
+  std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
+  std::lock_guard lock(state.mutex);
+  auto old = state.scans.find(folder);
+  if (old != state.scans.end()) {
+    state.cached_names -= old->second.names.size();
+    state.scans.erase(old);
+  }
+  if (state.scans.size() >= kMaxCachedScans || state.cached_names + scan.names.size() > kMaxCachedNames) {
+    state.scans.clear();
+    state.cached_names = 0;
+  }
+  state.cached_names += scan.names.size();
+  state.scans.emplace(folder, std::move(scan));
+  return found;
 }
 
 bool StatFolder(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode); }
@@ -293,6 +322,7 @@ void ReloadPlatformConfig() {
   std::lock_guard lock(state.mutex);
   state.drives_loaded = false;
   state.scans.clear();
+  state.cached_names = 0;
 }
 
 std::optional<DriveInfo> GetDriveMapping(char letter) {
@@ -406,7 +436,10 @@ void NoteHostPathChanged(std::string_view host_path) {
   std::string folder = JoinComponents(parts);
   PlatformState& state = State();
   std::lock_guard lock(state.mutex);
-  state.scans.erase(folder);
+  auto it = state.scans.find(folder);
+  if (it == state.scans.end()) return;
+  state.cached_names -= it->second.names.size();
+  state.scans.erase(it);
 }
 
 }  // namespace win
