@@ -1,8 +1,11 @@
 // This folder is compiled as UTF-8; code page 932 bytes are written as escapes.
 #include "platform/drives.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -245,6 +248,19 @@ TEST_F(PathTranslation, ChangesSeenAfterTheScanHasSettled) {
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.jpg"), folder + "/IMG_01.JPG");
   fs::rename(folder + "/IMG_01.JPG", folder + "/Img_01.jpg");
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.JPG"), folder + "/Img_01.jpg");
+}
+
+TEST_F(PathTranslation, SecondChangeWithinOneClockTickIsSeen) {
+  std::string folder = c_ + "/Photos/1997";
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  timespec times[2] = {now, now};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/new.jpg");
+  // A file system with a coarse clock gives the folder the same time again.
+  WriteHostFile(folder + "/NEW.JPG", "x");
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/NEW.JPG");
 }
 
 TEST_F(PathTranslation, LookupsFromManyThreads) {
