@@ -22,32 +22,27 @@ unsigned char FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? stati
 
 int Sign(long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
-}  // namespace
+enum class LetterCase { kExact, kFold };
 
-int _mbscmp(const char* a, const char* b) {
-  auto* p = reinterpret_cast<const unsigned char*>(a);
-  auto* q = reinterpret_cast<const unsigned char*>(b);
-  for (;;) {
-    unsigned ca = NextChar(p);
-    unsigned cb = NextChar(q);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-  }
-}
-
-int _mbsicmp(const char* a, const char* b) {
+int CompareCharacters(const char* a, const char* b, LetterCase letter_case) {
   auto* p = reinterpret_cast<const unsigned char*>(a);
   auto* q = reinterpret_cast<const unsigned char*>(b);
   for (;;) {
     unsigned ca = NextChar(p);
     unsigned cb = NextChar(q);
     // Only single-byte letters fold; a double-byte character's trail byte never does.
-    if (ca < 0x100) ca = FoldLower(static_cast<unsigned char>(ca));
-    if (cb < 0x100) cb = FoldLower(static_cast<unsigned char>(cb));
+    if (letter_case == LetterCase::kFold && ca < 0x100) ca = FoldLower(static_cast<unsigned char>(ca));
+    if (letter_case == LetterCase::kFold && cb < 0x100) cb = FoldLower(static_cast<unsigned char>(cb));
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
 }
+
+}  // namespace
+
+int _mbscmp(const char* a, const char* b) { return CompareCharacters(a, b, LetterCase::kExact); }
+
+int _mbsicmp(const char* a, const char* b) { return CompareCharacters(a, b, LetterCase::kFold); }
 
 // The C library's comparisons are byte-wise and fold to lower case, so "_" sorts
 // before letters, as with the Windows run-time.
