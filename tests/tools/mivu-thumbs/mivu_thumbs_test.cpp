@@ -1,0 +1,195 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/cfile.h"
+#include "tests/support/test_support.h"
+#include "tests/thumbs/jpeg_fixture.h"
+#include "thumbs/thumbnail_store.h"
+#include "tools/mivu-thumbs/picture_scan.h"
+#include "tools/mivu-thumbs/thumbnail_batch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::time_t kJpegTime = 1'100'000'000;
+
+void SetHostTime(const std::string& host_path, std::time_t mtime) {
+  struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0) << host_path;
+}
+
+class MivuThumbsTest : public ::testing::Test {
+ protected:
+  MivuThumbsTest() {
+    config_.SetDrives({"C: fixed " + config_.Host("c")});
+    for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
+  }
+
+  // A real picture of the given size at the host path below drive C:.
+  void MakePicture(const std::string& relative, int width, int height) {
+    const std::string path = config_.Host("c") + "/" + relative;
+    fs::create_directories(fs::path(path).parent_path());
+    mivu_test::WriteHostFile(path, jpeg_fixture::EncodeJpeg(width, height, jpeg_fixture::GradientPicture(width, height)));
+    SetHostTime(path, kJpegTime + static_cast<std::time_t>(relative.size()) * 2);
+  }
+
+  // Every file below the store, by its path inside it, with its bytes.
+  std::map<std::string, std::string> StoreFiles() const {
+    std::map<std::string, std::string> files;
+    const fs::path store = config_.Host("c/Thumbs");
+    for (const auto& item : fs::recursive_directory_iterator(store))
+      if (item.is_regular_file())
+        files[fs::relative(item.path(), store).string()] = mivu_test::ReadHostFile(item.path().string());
+    return files;
+  }
+
+  std::vector<PictureCheck> Scan(const std::string& root, int* current = nullptr) {
+    std::vector<std::string> jpegs;
+    for (const std::string& folder : ListFolderTree(root)) ListJpegFiles(folder, jpegs);
+    std::vector<PictureCheck> missing;
+    if (current) *current = 0;
+    for (const std::string& jpeg : jpegs) {
+      PictureCheck check;
+      EXPECT_TRUE(CheckPicture(jpeg, "C:\\Thumbs", &check)) << jpeg;
+      if (!check.current)
+        missing.push_back(check);
+      else if (current)
+        ++*current;
+    }
+    return missing;
+  }
+
+  mivu_test::TempConfig config_;
+};
+
+TEST_F(MivuThumbsTest, WalksSubFoldersDepthFirstAndSkipsRecycled) {
+  for (const char* folder : {"c/P/A/A1", "c/P/RECYCLED/R1", "c/P/Recycled", "c/P/B"}) config_.Host(folder);
+  mivu_test::WriteHostFile(config_.Host("c/P") + "/file.txt", "");
+  std::vector<std::string> folders = ListFolderTree("C:\\P\\");
+  ASSERT_EQ(folders.size(), 5u);
+  EXPECT_EQ(folders[0], "C:\\P");
+  const auto a = std::find(folders.begin(), folders.end(), "C:\\P\\A");
+  ASSERT_NE(a, folders.end());
+  EXPECT_EQ(*(a + 1), "C:\\P\\A\\A1");  // entered right after it is found
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"C:\\P", "C:\\P\\A", "C:\\P\\A\\A1", "C:\\P\\B", "C:\\P\\Recycled"}));
+
+  EXPECT_EQ(ListFolderTree("C:\\Missing"), (std::vector<std::string>{"C:\\Missing"}));
+}
+
+TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
+  MakePicture("P/a.jpg", 8, 8);
+  MakePicture("P/sub/B.JPG", 8, 8);
+  std::vector<PictureCheck> missing = Scan("C:\\P");
+  ASSERT_EQ(missing.size(), 2u);
+  for (const PictureCheck& check : missing) {
+    win::CFileStatus status;
+    ASSERT_TRUE(win::CFile::GetStatus(check.jpeg_path.c_str(), status));
+    char tag[4];
+    ThumbTag(status.m_size, status.m_ctime, tag);
+    const std::string base = check.jpeg_path.find("a.jpg") != std::string::npos ? "a" : "B";
+    EXPECT_EQ(check.relative_name, ThumbnailRelativeName(base.c_str(), tag));
+    const std::string thumbnail = config_.Host("c/Thumbs") + "/" + tag[0] + "/" + base + "-" + tag + ".bmp";
+    mivu_test::WriteHostFile(thumbnail, "x");
+    SetHostTime(thumbnail, status.m_mtime + (base == "a" ? 2 : 3));
+  }
+  int current = 0;
+  missing = Scan("C:\\P", &current);
+  EXPECT_EQ(current, 1);
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].jpeg_path, "C:\\P\\sub\\B.JPG");
+
+  PictureCheck check;
+  EXPECT_FALSE(CheckPicture("C:\\P\\gone.jpg", "C:\\Thumbs", &check));
+}
+
+TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
+  const int sizes[][2] = {{640, 480}, {300, 200}, {100, 80}, {1024, 768}, {33, 7}, {500, 500}};
+  int n = 0;
+  for (const auto& size : sizes)
+    for (int copy = 0; copy < 2; ++copy)
+      MakePicture("P/" + std::string(copy ? "x/" : "") + "p" + std::to_string(n++) + ".jpg", size[0], size[1]);
+  mivu_test::WriteHostFile(config_.Host("c/P") + "/broken.jpg", "not a JPEG file");
+
+  const std::vector<PictureCheck> missing = Scan("C:\\P");
+  ASSERT_EQ(missing.size(), 13u);
+  const BatchCounts one = MakeThumbnailBatch(missing, "C:\\Thumbs", 1, nullptr);
+  EXPECT_EQ(one.made, 12);
+  EXPECT_EQ(one.failed, 1);
+  const std::map<std::string, std::string> by_one = StoreFiles();
+  EXPECT_EQ(by_one.size(), 13u);  // 12 thumbnails and the broken file's marker
+  for (const auto& [name, bytes] : by_one)
+    EXPECT_EQ(bytes.size(), name.ends_with(".Failed") ? 0u : 15798u) << name;
+
+  fs::remove_all(config_.Host("c/Thumbs"));
+  for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
+  int calls = 0, last_done = 0;
+  const BatchCounts four = MakeThumbnailBatch(missing, "C:\\Thumbs", 4, [&](int done, const PictureCheck&, ThumbResult) {
+    ++calls;
+    EXPECT_EQ(done, last_done + 1);
+    last_done = done;
+  });
+  EXPECT_EQ(calls, 13);
+  EXPECT_EQ(four.made, 12);
+  EXPECT_EQ(four.failed, 1);
+  EXPECT_TRUE(StoreFiles() == by_one);
+
+  int current = 0;
+  EXPECT_EQ(Scan("C:\\P", &current).size(), 1u);  // the broken one
+  EXPECT_EQ(current, 12);
+}
+
+// Runs the program with the test's configuration; returns its exit status and output.
+int RunTool(const std::string& arguments, std::string* output) {
+  const std::string command = std::string(MIVU_THUMBS_PROGRAM) + " " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  output->clear();
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\New\\Store\r\n");
+  MakePicture("P/a.jpg", 64, 48);
+  MakePicture("P/RECYCLED/r.jpg", 64, 48);
+  MakePicture("P/deep/er/b.jpg", 64, 48);
+  mivu_test::WriteHostFile(config_.Host("c/P") + "/broken.jpg", "not a JPEG file");
+  std::string output;
+
+  EXPECT_EQ(RunTool("--list " + config_.Host("c/P"), &output), 0) << output;
+  EXPECT_NE(output.find("3 folders, 3 pictures: 0 thumbnails current, 3 missing"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(config_.Host("c") + "/New"));  // listing writes nothing
+
+  EXPECT_EQ(RunTool("--jobs 2 'C:\\P'", &output), 1) << output;
+  EXPECT_NE(output.find("C:\\P\\broken.jpg: FAILED"), std::string::npos) << output;
+  EXPECT_NE(output.find("made 2 thumbnails, 1 could not be decoded"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_directory(config_.Host("c") + "/New/Store/z"));
+
+  // The next run writes the placeholder for the broken file.
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("1 missing"), std::string::npos) << output;
+  EXPECT_NE(output.find("1 placeholder"), std::string::npos) << output;
+  EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
+
+  EXPECT_EQ(RunTool("'Q:\\Nowhere' 'C:\\P'", &output), 1) << output;
+  EXPECT_NE(output.find("not in the drive map"), std::string::npos) << output;
+  EXPECT_EQ(RunTool("--jobs 0 'C:\\P'", &output), 2) << output;
+  EXPECT_EQ(RunTool("--help", &output), 0) << output;
+  EXPECT_NE(output.find("Usage: mivu-thumbs"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// mivu-thumbs: makes the missing thumbnails of folder trees ahead of browsing.
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell_utils.h"
+#include "platform/cp932.h"
+#include "platform/profile.h"
+#include "tools/mivu-thumbs/picture_scan.h"
+#include "tools/mivu-thumbs/thumbnail_batch.h"
+#include "tools/mivu-thumbs/tool_options.h"
+
+namespace {
+
+// Program paths are code page 932; the terminal speaks UTF-8.
+std::string Shown(const std::string& program_text) { return win::Cp932ToUtf8Lossy(program_text); }
+
+struct CaseInsensitive {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return win::_mbsicmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+// The store and its sub-folders a … z, made when missing.
+bool MakeStore(const std::string& store) {
+  if (!MakeFolders(store)) return false;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (!MakeFolders(store + "\\" + c)) return false;
+  return true;
+}
+
+const char* Outcome(ThumbResult result) {
+  switch (result) {
+    case ThumbResult::kWritten: return "made";
+    case ThumbResult::kPlaceholder: return "placeholder (an earlier attempt failed)";
+    case ThumbResult::kDecodeFailed: return "FAILED: cannot be decoded, its .Failed marker stays";
+    case ThumbResult::kNotWritten: return "FAILED: the store refused the file";
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ToolOptions options = ParseToolOptions(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "mivu-thumbs: %s\nTry 'mivu-thumbs --help'.\n", options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kToolUsage, stdout);
+    return 0;
+  }
+
+  int status = 0;
+  const std::string store = win::GetProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
+
+  // Each picture once, also when the folders given overlap.
+  std::set<std::string, CaseInsensitive> seen;
+  std::vector<std::string> jpegs;
+  int folder_count = 0;
+  for (const std::string& argument : options.folders) {
+    std::string error;
+    const std::string root = FolderArgumentToProgramPath(argument, &error);
+    if (root.empty()) {
+      std::fprintf(stderr, "mivu-thumbs: %s\n", error.c_str());
+      status = 1;
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const std::string& folder : ListFolderTree(root)) {
+      ++folder_count;
+      ListJpegFiles(folder, found);
+    }
+    for (std::string& jpeg : found)
+      if (seen.insert(jpeg).second) jpegs.push_back(std::move(jpeg));
+  }
+
+  std::vector<PictureCheck> missing;
+  int current = 0;
+  for (const std::string& jpeg : jpegs) {
+    PictureCheck check;
+    if (!CheckPicture(jpeg, store, &check)) continue;  // vanished since the listing
+    if (check.current)
+      ++current;
+    else
+      missing.push_back(std::move(check));
+  }
+  std::printf("%d folders, %d pictures: %d thumbnails current, %d missing (store %s)\n", folder_count,
+              current + static_cast<int>(missing.size()), current, static_cast<int>(missing.size()),
+              Shown(store).c_str());
+  if (options.list_only || missing.empty()) return status;
+
+  if (!MakeStore(store)) {
+    std::fprintf(stderr, "mivu-thumbs: cannot create the thumbnail store %s\n", Shown(store).c_str());
+    return 1;
+  }
+
+  const int total = static_cast<int>(missing.size());
+  const int width = static_cast<int>(std::to_string(total).size());
+  const auto start = std::chrono::steady_clock::now();
+  const BatchCounts counts =
+      MakeThumbnailBatch(missing, store, options.jobs, [&](int done, const PictureCheck& picture, ThumbResult result) {
+        std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
+        std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),
+                     Outcome(result));
+      });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("made %d thumbnails", counts.made);
+  if (counts.placeholders) std::printf(", %d placeholder%s", counts.placeholders, counts.placeholders == 1 ? "" : "s");
+  if (counts.failed) std::printf(", %d could not be decoded", counts.failed);
+  if (counts.not_written) std::printf(", %d could not be written", counts.not_written);
+  std::printf(" in %.2f s with %d job%s\n", seconds, options.jobs, options.jobs == 1 ? "" : "s");
+  if (counts.failed || counts.not_written) status = 1;
+  return status;
+}
