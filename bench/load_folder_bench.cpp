@@ -1,0 +1,128 @@
+// Loading a folder of 1,000 camera files ("IMG_0001.JPG" ...) whose thumbnails
+// all exist, against reading the status of those 2,000 files with a plain stat
+// of their exact host names (the reference).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "folder/load_folder.h"
+#include "platform/cfile.h"
+#include "platform/drives.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+constexpr std::time_t kTime = 1'200'000'000;
+
+// A sparse file: the size without the bytes, which a listing never reads.
+void MakeFile(const std::string& host_path, std::size_t size) {
+  std::ofstream{host_path, std::ios::binary};
+  if (truncate(host_path.c_str(), static_cast<off_t>(size)) != 0) std::abort();
+  struct timespec times[2] = {{kTime, 0}, {kTime, 0}};
+  if (utimensat(AT_FDCWD, host_path.c_str(), times, 0) != 0) std::abort();
+}
+
+class NoView : public FolderLoadListener {
+ public:
+  void AddToHistory(const std::string&) override {}
+  std::string TakeNameToSelect() override { return {}; }
+  void SetCurrentEntry(int) override {}
+  void SelectEntryWithoutRedraw(int) override {}
+  void ShowArrowCursor() override {}
+  void SetAutoPlayRange(int, int) override {}
+  void RepaintAll() override {}
+};
+
+class CameraFolder {
+ public:
+  CameraFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mivu-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/config");
+    std::filesystem::create_directories(root_ + "/c/DCIM/100PHOTO");
+    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(root_ + "/c/Thumbnails/" + c);
+    std::ofstream(root_ + "/config/drives") << "C: fixed " << root_ << "/c\n";
+    setenv("MIVU_CONFIG", (root_ + "/config").c_str(), 1);
+    win::ReloadPlatformConfig();
+    settings_.main_store = "C:\\Thumbnails";
+    settings_.scrapbook_folder = "C:\\ScrapBook";
+
+    char name[32];
+    for (int i = 1; i <= kFiles; ++i) {
+      std::snprintf(name, sizeof name, "IMG_%04d", i);
+      const std::size_t size = 2'000'000 + static_cast<std::size_t>(i) * 37;
+      const std::string jpeg = root_ + "/c/DCIM/100PHOTO/" + name + ".JPG";
+      MakeFile(jpeg, size);
+      char tag[kThumbTagLength + 1];
+      win::CFileStatus status;
+      if (!win::CFile::GetStatus((std::string("C:\\DCIM\\100PHOTO\\") + name + ".jpg").c_str(), status))
+        std::abort();
+      ThumbTag(status.m_size, status.m_ctime, tag);
+      const std::string thumbnail = root_ + "/c/Thumbnails/" + tag[0] + "/" + name + "-" + tag + ".bmp";
+      MakeFile(thumbnail, 15798);
+      host_paths_.push_back(jpeg);
+      host_paths_.push_back(thumbnail);
+    }
+    // Let the folders' modification times settle, as they have for a folder the user opens.
+    usleep(200'000);
+  }
+  ~CameraFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  const std::vector<std::string>& host_paths() const { return host_paths_; }
+  const StoreSettings& settings() const { return settings_; }
+
+ private:
+  std::string root_;
+  std::vector<std::string> host_paths_;
+  StoreSettings settings_;
+};
+
+CameraFolder& Folder() {
+  static CameraFolder folder;
+  return folder;
+}
+
+void BM_LoadFolder(benchmark::State& state) {
+  CameraFolder& folder = Folder();
+  auto table = std::make_unique<FolderTable>();
+  NoView view;
+  for (auto _ : state) {
+    ClearTable(*table);
+    table->open_folder = "C:\\DCIM\\100PHOTO";
+    LoadFolder(*table, folder.settings(), view);
+    if (table->count != kFiles || table->missing_thumbnails) state.SkipWithError("thumbnails not found");
+    benchmark::DoNotOptimize(table->entries[0].tag);
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond);
+
+void BM_StatOfTheSameFiles(benchmark::State& state) {
+  CameraFolder& folder = Folder();
+  for (auto _ : state) {
+    struct stat status;
+    for (const std::string& path : folder.host_paths()) {
+      if (stat(path.c_str(), &status) != 0) state.SkipWithError("stat failed");
+      benchmark::DoNotOptimize(status.st_mtime);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_StatOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
