@@ -30,6 +30,9 @@ constexpr std::size_t kMaxCachedNames = 500'000;
 constexpr long long kRacyScanNanoseconds = 100'000'000;
 
 bool IsForbiddenInName(unsigned char c) {
+  // Windows forbids control characters in names too; a line break in a folder
+  // name would otherwise reach the profile and other line-based files.
+  if (c < 0x20) return true;
   switch (c) {
     case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
       return true;

@@ -192,6 +192,8 @@ TEST_F(PathTranslation, InvisibleHostNamesNeverMatch) {
   EXPECT_EQ(win::HostNameToProgramName("\xF0\x9F\x98\x80.jpg"), std::nullopt);
   EXPECT_EQ(win::HostNameToProgramName("a?b"), std::nullopt);
   EXPECT_EQ(win::HostNameToProgramName("a|b"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName("line\nbreak"), std::nullopt);
+  EXPECT_EQ(win::HostNameToProgramName("tab\there"), std::nullopt);
   EXPECT_EQ(win::HostNameToProgramName(kHyouUtf8 + ".jpg"), kHyouCp932 + ".jpg");
   EXPECT_EQ(win::ToProgramPath(c_ + "/a\xC2\xA5.jpg"), std::nullopt);
   EXPECT_EQ(win::ToProgramPath(c_ + "/\xF0\x9F\x98\x80.jpg/x"), std::nullopt);
