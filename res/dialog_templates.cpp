@@ -67,10 +67,10 @@ DialogTemplate ImageInfo() {
   return Dialog(
       "", 300, 216, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame,
       {
-          Ctl(IDC_INFO_PREVIEW, ControlKind::Static, "", 9, 9, 150, 150, CS::FrameEtched),
-          Ctl(IDC_INFO_PARENT_PATH, ControlKind::Static, "", 166, 9, 128, 14, CS::Sunken),
-          Ctl(IDC_INFO_FOLDER_NAME, ControlKind::Static, "", 166, 25, 128, 14, CS::Sunken),
-          Ctl(IDC_INFO_FILE_NAME, ControlKind::Static, "", 166, 41, 128, 14, CS::Sunken),
+          Ctl(IDC_INFO_PREVIEW, ControlKind::Static, "", 9, 9, 150, 150, CS::FrameEtched | CS::Painted),
+          Ctl(IDC_INFO_PARENT_PATH, ControlKind::Static, "", 166, 9, 128, 14, CS::Sunken | CS::Painted),
+          Ctl(IDC_INFO_FOLDER_NAME, ControlKind::Static, "", 166, 25, 128, 14, CS::Sunken | CS::Painted),
+          Ctl(IDC_INFO_FILE_NAME, ControlKind::Static, "", 166, 41, 128, 14, CS::Sunken | CS::Painted),
           Ctl(IDC_INFO_CREATED, ControlKind::Static, "", 166, 60, 128, 8),
           Ctl(IDC_INFO_MODIFIED, ControlKind::Static, "", 166, 70, 128, 8),
           Ctl(IDC_INFO_PICTURE_SIZE, ControlKind::Static, "", 166, 84, 62, 8, CS::Centre),
@@ -92,7 +92,7 @@ DialogTemplate ImageInfo() {
           Button(IDC_INFO_RENAME, "名前(&N)", 166, 142, 62, 14),
           Button(IDC_INFO_DELETE, "削除(&D)", 232, 142, 62, 14),
           Button(IDC_INFO_CHOOSE_DEST, "&>", 9, 166, 16, 13),
-          Ctl(IDC_INFO_DESTINATION, ControlKind::Static, "", 27, 166, 200, 13, CS::FrameGray),
+          Ctl(IDC_INFO_DESTINATION, ControlKind::Static, "", 27, 166, 200, 13, CS::FrameGray | CS::Painted),
           Ctl(IDC_INFO_COMMENT, ControlKind::Edit, "", 9, 184, 218, 26,
               CS::MultiLine | CS::Sunken | CS::TabStop | CS::VScroll),
           Button(kOk, "ＯＫ", 232, 196, 62, 14, CS::DefaultButton | CS::TabStop),
@@ -202,7 +202,7 @@ DialogTemplate BulkThumb() {
                         CS::AutoHScroll | CS::Sunken | CS::TabStop),
                     Button(IDC_BULK_CHANGE, "変更", 136, 6, 35, 14),
                     Ctl(IDC_BULK_PROGRESS, ControlKind::Progress, "", 12, 44, 160, 14),
-                    Ctl(IDC_BULK_MESSAGE, ControlKind::Static, "", 12, 44, 160, 15, CS::FillWhite | CS::Sunken),
+                    Ctl(IDC_BULK_MESSAGE, ControlKind::Static, "", 12, 44, 160, 15, CS::FillWhite | CS::Sunken | CS::Painted),
                     Ctl(IDC_BULK_STATUS, ControlKind::Static, "", 6, 69, 84, 8, CS::Centre),
                 });
 }
@@ -212,7 +212,7 @@ DialogTemplate SelFolder() {
   return Dialog("フォルダ選択", 170, 230, kGothic, 9, DS::Caption | DS::CloseBox,
                 {
                     Ctl(IDC_SEL_DRIVE, ControlKind::ComboBox, "", 4, 4, 36, 120, CS::Sort | CS::VScroll),
-                    Ctl(IDC_SEL_PARENT, ControlKind::Static, "", 44, 4, 122, 12, CS::Sunken),
+                    Ctl(IDC_SEL_PARENT, ControlKind::Static, "", 44, 4, 122, 12, CS::Sunken | CS::Painted),
                     Button(IDC_SEL_RENAME, "ﾘﾈｰﾑ", 4, 20, 30, 13, 0),
                     Button(IDC_SEL_UP, "←", 38, 20, 20, 13, 0),
                     Button(IDC_SEL_ENTER, "→", 60, 20, 20, 13, 0),
@@ -256,7 +256,7 @@ DialogTemplate PurgeThumb() {
                     Button(kCancel, "戻る", 136, 66, 35, 14),
                     Ctl(IDC_PURGE_DRIVES, ControlKind::Static, "検索対象ドライブ", 10, 10, 158, 8),
                     Ctl(IDC_PURGE_PROGRESS, ControlKind::Progress, "", 10, 47, 160, 14),
-                    Ctl(IDC_PURGE_MESSAGE, ControlKind::Static, "", 10, 25, 160, 13, CS::FillWhite | CS::Sunken),
+                    Ctl(IDC_PURGE_MESSAGE, ControlKind::Static, "", 10, 25, 160, 13, CS::FillWhite | CS::Sunken | CS::Painted),
                 });
 }
 

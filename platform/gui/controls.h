@@ -58,8 +58,13 @@ class CButton : public CWnd {
   void Click();
 };
 
-// Static text, frames and white boxes. A program may draw over it through a DC.
-class CStatic : public CWnd {};
+// Static text, frames and white boxes. A painted static (ControlStyle::Painted)
+// keeps what a program draws into it through a device context.
+class CStatic : public CWnd {
+ protected:
+  void OnSize(UINT type, int cx, int cy) override;  // a painted static draws its look again
+  BOOL OnEraseBkgnd(CDC* dc) override;
+};
 
 class CEdit : public CWnd {
  public:
@@ -154,6 +159,10 @@ class CProgressCtrl : public CWnd {
   void GetRange(int& lower, int& upper) const;
   int SetPos(int pos);  // previous position
   int GetPos() const;
+
+ protected:
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
 };
 
 }  // namespace win

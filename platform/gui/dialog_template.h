@@ -58,6 +58,9 @@ constexpr unsigned FrameGray = 1u << 12;
 constexpr unsigned FrameWhite = 1u << 13;
 constexpr unsigned FillWhite = 1u << 14;
 constexpr unsigned Sunken = 1u << 15;  // also for edits: a sunken border
+// A static the dialog draws into through device contexts: what is drawn stays,
+// the static paints its own frame or fill only when created or resized.
+constexpr unsigned Painted = 1u << 25;
 // Edits.
 constexpr unsigned MultiLine = 1u << 16;
 constexpr unsigned ReadOnly = 1u << 17;
