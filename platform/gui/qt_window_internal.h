@@ -24,10 +24,13 @@
 // parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control_wnd)).
 // A Part member bound to a control later takes the window over with TransferWindow.
 #include <QImage>
+#include <QScrollBar>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,7 +39,6 @@
 #include "platform/gui/wnd.h"
 
 class QTimer;
-class QScrollBar;
 
 namespace win {
 
@@ -64,6 +66,16 @@ struct WndState {
   bool accept_files = false;
   bool destroying = false;
   bool topmost = false;
+  bool created = false;  // WM_CREATE done: WM_SIZE and WM_MOVE may follow
+  std::string text;  // caption or control text, code page 932
+  // Shows a new text in the widget (controls set this; top-level windows show it as the title).
+  std::function<void(const QString&)> apply_text;
+  // Reads the text the user may have changed (edit controls); unset: the stored text.
+  std::function<QString()> read_text;
+  QPointer<QWidget> menu_bar;      // frames: above the client area
+  QPointer<QScrollBar> vscroll;    // WS_VSCROLL: right of the client area
+  QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
+  QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };
 
 // Gives the window layer's code access to CWnd's state.

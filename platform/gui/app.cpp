@@ -1,0 +1,227 @@
+#include "platform/gui/app.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+
+#include "platform/drives.h"
+#include "platform/gui/host_widget.h"
+#include "platform/gui/resources.h"
+
+namespace win {
+
+namespace {
+
+CWinApp* the_app = nullptr;
+bool quit_posted = false;
+int quit_code = 0;
+std::function<int(const std::string&, UINT)> message_box_handler;
+
+}  // namespace
+
+// --- documents and views ---
+
+BOOL CDocument::OnNewDocument() {
+  modified_ = false;
+  path_.clear();
+  return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(const char* path) {
+  CArchive archive(CArchive::load, path != nullptr ? path : "");
+  Serialize(archive);
+  modified_ = false;
+  path_ = archive.GetFilePath();
+  return TRUE;
+}
+
+void CDocument::Serialize(CArchive&) {}
+
+CView::CView() = default;
+
+CView::~CView() { SetDocument(nullptr); }
+
+void CView::SetDocument(CDocument* document) {
+  if (document_ != nullptr && document_->view_ == this) document_->view_ = nullptr;
+  document_ = document;
+  if (document_ != nullptr) document_->view_ = this;
+}
+
+BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+  if (CCmdTarget::OnCmdMsg(id, code, ui)) return TRUE;
+  return document_ != nullptr && document_->OnCmdMsg(id, code, ui);
+}
+
+void CView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.dwExStyle |= WS_EX_CLIENTEDGE;
+  return TRUE;
+}
+
+// --- the template ---
+
+CSingleDocTemplate::CSingleDocTemplate(UINT resource_id, DocumentFactory document, FrameFactory frame,
+                                       ViewFactory view)
+    : resource_id_(resource_id),
+      make_document_(std::move(document)),
+      make_frame_(std::move(frame)),
+      make_view_(std::move(view)) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  // The frame (and with it the view) goes before the document the view points to.
+  if (frame_ != nullptr) frame_->DestroyWindow();
+  frame_.reset();
+  document_.reset();
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL make_visible) {
+  bool created = false;
+  if (document_ == nullptr) {
+    document_ = make_document_();
+    created = true;
+  }
+  if (frame_ == nullptr) {
+    frame_ = make_frame_();
+    frame_->owned_view_ = make_view_();
+    frame_->owned_view_->SetDocument(document_.get());
+    if (!frame_->LoadFrame(resource_id_)) {
+      frame_.reset();
+      if (created) document_.reset();
+      return nullptr;
+    }
+  }
+  BOOL ok = path != nullptr ? document_->OnOpenDocument(path) : document_->OnNewDocument();
+  if (!ok) return nullptr;
+  // As MFC: the frame becomes the main window only after the document was loaded.
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = frame_.get();
+  if (created) frame_->InitialUpdateFrame(document_.get(), make_visible);
+  return document_.get();
+}
+
+// --- the application ---
+
+CWinApp::CWinApp(const char* app_name) {
+  the_app = this;
+  MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+  if (app_name != nullptr) m_pszAppName = app_name;
+}
+
+CWinApp::~CWinApp() {
+  template_.reset();
+  if (the_app == this) the_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return quit_code; }
+
+int CWinApp::Run() {
+  host::EnsureApplication();
+  if (!quit_posted) QApplication::exec();
+  return ExitInstance();
+}
+
+void CWinApp::LoadStdProfileSettings(UINT) {}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> doc_template) {
+  template_ = std::move(doc_template);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  info = CCommandLineInfo{};
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr) return;
+  // A host path that no drive maps cannot be shown to the program: start as without one.
+  if (auto path = ToProgramPath(argv[1])) {
+    info.m_nShellCommand = CCommandLineInfo::FileOpen;
+    info.m_strFileName = *path;
+  }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+  if (info.m_nShellCommand == CCommandLineInfo::FileOpen) return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+  OnFileNew();
+  return template_ != nullptr && template_->frame() != nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+  return template_ != nullptr ? template_->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::OnFileNew() {
+  if (template_ != nullptr) template_->OpenDocumentFile(nullptr);
+}
+
+CWinApp* AfxGetApp() { return the_app; }
+
+CWnd* AfxGetMainWnd() { return the_app != nullptr ? the_app->m_pMainWnd : nullptr; }
+
+void SetMessageBoxHandler(std::function<int(const std::string&, UINT)> handler) {
+  message_box_handler = std::move(handler);
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT) {
+  std::string message = text != nullptr ? text : "";
+  if (message_box_handler) return message_box_handler(message, type);
+  host::EnsureApplication();
+  std::string title = the_app != nullptr && !the_app->m_pszAppName.empty() ? the_app->m_pszAppName
+                                                                             : LoadString(AFX_IDS_APP_TITLE);
+  QMessageBox box;
+  box.setWindowTitle(host::ToQString(title));
+  box.setText(host::ToQString(message));
+  if ((type & 0x0F) == MB_OKCANCEL) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  else if ((type & 0x0F) == MB_YESNO) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  else box.setStandardButtons(QMessageBox::Ok);
+  if ((type & 0xF0) == MB_ICONEXCLAMATION) box.setIcon(QMessageBox::Warning);
+  else if ((type & 0xF0) == MB_ICONINFORMATION) box.setIcon(QMessageBox::Information);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+  }
+}
+
+void PostQuitMessage(int exit_code) {
+  quit_posted = true;
+  quit_code = exit_code;
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(exit_code);
+}
+
+void PumpWaitingMessages() {
+  host::EnsureApplication();
+  // Posted messages may post more (a paint after an invalidation): run until quiet.
+  for (int round = 0; round < 100; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) break;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int AfxWinMain(int argc, char** argv) {
+  host::EnsureApplication(argc, argv);
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return 1;
+  app->argc = argc;
+  app->argv = argv;
+  if (app->m_pszAppName.empty()) app->m_pszAppName = LoadString(AFX_IDS_APP_TITLE);
+  int code;
+  if (!app->InitInstance()) {
+    code = app->ExitInstance();
+  } else {
+    code = app->Run();
+  }
+  if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
+  app->AddDocTemplate(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return code;
+}
+
+}  // namespace win

@@ -1,0 +1,84 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <cstring>
+#include <map>
+
+#include "platform/cp932.h"
+#include "platform/gui/qt_dc_internal.h"
+#include "platform/gui/qt_window_internal.h"
+
+namespace win::host {
+
+void EnsureApplication(int argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr) return;
+  // Kept for the life of the process: windows owned by static objects may still be
+  // destroyed after main returns, and Qt must outlive them.
+  static int stored_argc = 1;
+  static char program_name[] = "mivu";
+  static char* default_argv[] = {program_name, nullptr};
+  static char** stored_argv = default_argv;
+  if (argc > 0 && argv != nullptr) {
+    stored_argc = argc;
+    stored_argv = argv;
+  }
+  auto* app = new QApplication(stored_argc, stored_argv);
+  app->setQuitOnLastWindowClosed(false);  // the program ends through PostQuitMessage
+}
+
+QString ToQString(const char* cp932, int length) {
+  if (cp932 == nullptr) return {};
+  std::string_view text = length < 0 ? std::string_view(cp932) : std::string_view(cp932, length);
+  return QString::fromStdString(Cp932ToUtf8Lossy(text));
+}
+
+QString ToQString(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
+
+std::string FromQString(const QString& text) { return Utf8ToCp932Lossy(text.toStdString()); }
+
+QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+QString HostFontFamily(const char* face_cp932) {
+  // The Japanese Windows faces the program names, and their metric-compatible IPA fonts.
+  static const std::map<std::string, QString> kFaces = {
+      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐ明朝", "IPAPMincho"},
+      {"ＭＳ 明朝", "IPAMincho"},       {"System", "IPAPGothic"},     {"", "IPAPGothic"},
+  };
+  std::string face = Cp932ToUtf8Lossy(face_cp932 != nullptr ? face_cp932 : "");
+  auto it = kFaces.find(face);
+  if (it != kFaces.end()) return it->second;
+  return QString::fromStdString(face);
+}
+
+QFont ToQFont(const LOGFONT& lf) {
+  EnsureApplication();
+  char face[LF_FACESIZE + 1] = {};
+  std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  QFont font(HostFontFamily(face));
+  font.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  LONG height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+  if (height < 0) {
+    font.setPixelSize(-height);  // character (em) height
+  } else {
+    // A positive height is the cell height, ascent plus descent: scale the em size by
+    // the face's ratio, then make sure the cell does not exceed it.
+    QFont probe = font;
+    probe.setPixelSize(100);
+    QFontMetricsF metrics(probe);
+    double cell_per_em = (metrics.ascent() + metrics.descent()) / 100.0;
+    int size = std::max(1, static_cast<int>(height / (cell_per_em > 0 ? cell_per_em : 1.0) + 0.5));
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > height) font.setPixelSize(--size);
+  }
+  return font;
+}
+
+QFont ToQFont(const CFont* font) {
+  if (font != nullptr && font->data() != nullptr) return font->data()->font;
+  return StockFont(SYSTEM_FONT)->data()->font;
+}
+
+}  // namespace win::host
