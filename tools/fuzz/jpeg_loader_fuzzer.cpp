@@ -1,0 +1,62 @@
+// The input as a JPEG file through both loaders: the thumbnail decode into a buffer
+// that must grow to fit, and the display decode in orientation modes that take
+// each of its copy paths (rows kept, reversed, transposed), full size and reduced.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "thumbs/jpeg_loader.h"
+#include "tools/fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr char kPath[] = "C:\\input.jpg";
+
+// Above this many pixels the display decode is asked for a reduced picture: a few
+// header bytes may declare a picture of 100 million pixels, which the loader
+// decodes as it should, but too slowly for fuzzing.
+constexpr long long kFullSizeLimit = 1LL << 22;
+
+struct DisplayRequest {
+  int mode;
+  win::SIZE size;
+};
+constexpr DisplayRequest kRequests[] = {
+    {0, {0, 0}}, {1, {160, 120}}, {3, {0, 0}}, {5, {40, 30}}, {7, {0, 0}},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  mivu_fuzz::SetUpDriveC();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using mivu_fuzz::Check;
+  mivu_fuzz::WriteHostFile(mivu_fuzz::SetUpDriveC() + "/input.jpg", data, size);
+
+  std::vector<unsigned char> buffer;
+  win::SIZE full{}, decoded{};
+  if (DecodeJpegForThumbnail(kPath, &full, &decoded, buffer)) {
+    Check(decoded.cx > 0 && decoded.cy > 0, "thumbnail decode gave an empty picture");
+    Check(decoded.cx <= full.cx && decoded.cy <= full.cy, "thumbnail decode enlarged the picture");
+    Check(static_cast<std::size_t>(decoded.cx) * decoded.cy * 3 <= buffer.size(), "buffer smaller than picture");
+  }
+  const bool huge = static_cast<long long>(full.cx) * full.cy > kFullSizeLimit;
+
+  for (const DisplayRequest& request : kRequests) {
+    win::SIZE size = request.size;
+    if (huge && size.cx == 0) size = {160, 120};
+    win::SIZE display_full{};
+    const auto picture = LoadJpegImage(kPath, &display_full, &size, request.mode);
+    if (!picture) continue;
+    Check(size.cx > 0 && size.cy > 0 && size.cx <= display_full.cx && size.cy <= display_full.cy,
+          "display decode size");
+    // The caller reads width × height 32-bit pixels; the last one must be there.
+    const std::size_t last = static_cast<std::size_t>(size.cx) * size.cy * 4 - 1;
+    volatile unsigned char sink = picture[last];
+    (void)sink;
+  }
+  return 0;
+}
