@@ -110,6 +110,11 @@ CWnd& Desktop() {
   return desktop;
 }
 
+// The offscreen platform of the tests has no stacking order and says so on every raise.
+void Raise(QWidget* widget) {
+  if (!widget->isWindow() || QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+}
+
 QRect ScreenRect() {
   host::EnsureApplication();
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -329,7 +334,7 @@ BOOL CWnd::ShowWindow(int cmd) {
   else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
   else outer->show();
   if (activate) {
-    outer->raise();
+    Raise(outer);
     outer->activateWindow();
   }
   return was_visible;
@@ -397,7 +402,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   }
   if (!(flags & SWP_NOZORDER)) {
     if (after == &wndBottom) outer->lower();
-    else outer->raise();
+    else Raise(outer);
   }
   if (top_level && !(flags & SWP_NOACTIVATE) && outer->isVisible()) outer->activateWindow();
   if (!(flags & SWP_NOREDRAW) && !((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE))) Invalidate(TRUE);
@@ -471,7 +476,7 @@ void CWnd::ScreenToClient(RECT* rect) const {
 
 void CWnd::BringWindowToTop() {
   if (QWidget* outer = host::OuterWidget(this)) {
-    outer->raise();
+    Raise(outer);
     if (outer->isWindow() && outer->isVisible()) outer->activateWindow();
   }
 }
