@@ -6,8 +6,10 @@
 
 #include "platform/wintypes.h"
 
+namespace win {
 class CWnd;
 class CFont;
+}  // namespace win
 
 // Each formatter has its own program-wide buffer of this size, as the output of
 // one call must survive the next call of another.
@@ -30,8 +32,8 @@ int FolderExists(const std::string& path, int bare_drive_answer);
 int MakeFolders(const std::string& path);
 
 // Fills the client area white and draws the text with the font and DrawText format.
-void DrawTextInWindow(CWnd* window, const char* text, CFont* font, win::UINT format);
+void DrawTextInWindow(win::CWnd* window, const char* text, win::CFont* font, win::UINT format);
 // A font of the system font's kind with the given face (code page 932), height and width.
-void CreateFaceFont(CFont* font, const char* face, int height, int width);
+void CreateFaceFont(win::CFont* font, const char* face, int height, int width);
 // Puts the bytes on the clipboard in the given format; 0 when the clipboard cannot be opened.
-int CopyToClipboard(CWnd* window, win::UINT clipboard_format, const char* bytes, int length);
+int CopyToClipboard(win::CWnd* window, win::UINT clipboard_format, const char* bytes, int length);

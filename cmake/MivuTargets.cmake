@@ -19,7 +19,8 @@ endif()
 # Shift-JIS bytes in the program. The platform layer and the resources convert
 # explicitly and stay UTF-8. Host paths in such code (rare: tests) are written
 # as hex escapes, which the compiler does not convert. Japanese literals belong
-# in .cpp files, not in headers shared with UTF-8 code.
+# in .cpp files, not in headers shared with UTF-8 code. Such code cannot include
+# <chrono> (its micro sign has no Shift-JIS form): use win::timeGetTime.
 set(MIVU_CP932_OPTIONS -fexec-charset=CP932)
 
 # mivu_library(<name> [CP932] [DEPS <targets>...]): a static library of every .cpp

@@ -1,0 +1,30 @@
+#pragma once
+// The only way pictures leave or enter the open folder: a copy that never
+// overwrites and keeps the file times (so a moved picture keeps its thumbnail),
+// and the removal of an entry once its file has gone.
+#include <string>
+
+#include "folder/folder_table.h"
+#include "thumbs/thumbnail_store.h"
+
+// 1 when the destination folder now holds a complete copy of the file, flushed to
+// the disk, with the source's creation and modification times and only the archive
+// attribute. The source file is left in place in every case.
+int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name);
+
+// What removing an entry asks of the view; the view fills it in.
+class RemoveEntryListener {
+ public:
+  virtual ~RemoveEntryListener() = default;
+  // Invalidates the whole view and makes index the current entry.
+  virtual void ShowEntryAfterRemoval(int index) = 0;
+  // Raises the full-image request when the image window is shown.
+  virtual void RefreshImageWindowIfShown() = 0;
+  // The auto-play position slider's range; last is count − 1.
+  virtual void SetAutoPlayRange(int first, int last) = 0;
+};
+
+// Deletes the entry's JPEG file (and with delete_thumbnail its thumbnail), removes
+// the entry from the table and brings the view up to date; index follows in place.
+void RemoveEntry(FolderTable& table, const StoreSettings& settings, int& index, int delete_thumbnail,
+                 RemoveEntryListener& listener);
