@@ -1,4 +1,8 @@
 // mivu-thumbs: makes the missing thumbnails of folder trees ahead of browsing.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -13,6 +17,26 @@
 #include "tools/mivu-thumbs/tool_options.h"
 
 namespace {
+
+// Set by the first Ctrl-C (or a TERM signal): the thumbnails in progress are
+// finished, no more are started. A second Ctrl-C ends the program at once.
+std::atomic<bool> stop_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnStopSignal(int) {
+  stop_requested = true;
+  const char note[] = "\nmivu-thumbs: stopping after the thumbnails in progress\n";
+  [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, note, sizeof note - 1);
+}
+
+void CatchStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 // Program paths are code page 932; the terminal speaks UTF-8.
 std::string Shown(const std::string& program_text) { return win::Cp932ToUtf8Lossy(program_text); }
@@ -88,9 +112,12 @@ int main(int argc, char** argv) {
     else
       missing.push_back(std::move(check));
   }
-  std::printf("%d folders, %d pictures: %d thumbnails current, %d missing (store %s)\n", folder_count,
-              current + static_cast<int>(missing.size()), current, static_cast<int>(missing.size()),
-              Shown(store).c_str());
+  const int pictures = current + static_cast<int>(missing.size());
+  const int shared = RemoveSharedThumbnails(missing);
+  std::printf("%d folders, %d pictures: %d thumbnails current, %d missing", folder_count, pictures, current,
+              static_cast<int>(missing.size()) + shared);
+  if (shared) std::printf(" (%d shared with another copy of the picture)", shared);
+  std::printf(", store %s\n", Shown(store).c_str());
   if (options.list_only || missing.empty()) return status;
 
   if (!MakeStore(store)) {
@@ -101,12 +128,15 @@ int main(int argc, char** argv) {
   const int total = static_cast<int>(missing.size());
   const int width = static_cast<int>(std::to_string(total).size());
   const auto start = std::chrono::steady_clock::now();
-  const BatchCounts counts =
-      MakeThumbnailBatch(missing, store, options.jobs, [&](int done, const PictureCheck& picture, ThumbResult result) {
+  CatchStopSignals();
+  const BatchCounts counts = MakeThumbnailBatch(
+      missing, store, options.jobs,
+      [&](int done, const PictureCheck& picture, ThumbResult result) {
         std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
         std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),
                      Outcome(result));
-      });
+      },
+      &stop_requested);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::printf("made %d thumbnails", counts.made);
@@ -114,6 +144,10 @@ int main(int argc, char** argv) {
   if (counts.failed) std::printf(", %d could not be decoded", counts.failed);
   if (counts.not_written) std::printf(", %d could not be written", counts.not_written);
   std::printf(" in %.2f s with %d job%s\n", seconds, options.jobs, options.jobs == 1 ? "" : "s");
+  if (counts.not_started) {
+    std::printf("stopped: %d thumbnails not made\n", counts.not_started);
+    return 130;  // as a shell reports a program ended by Ctrl-C
+  }
   if (counts.failed || counts.not_written) status = 1;
   return status;
 }

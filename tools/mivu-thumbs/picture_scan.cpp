@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 
 #include "app/shell_utils.h"
 #include "folder/folder_table.h"
 #include "platform/cfile.h"
+#include "platform/cp932.h"
 #include "platform/filesearch.h"
 #include "thumbs/thumbnail_store.h"
 
@@ -69,4 +71,13 @@ bool CheckPicture(const std::string& jpeg_path, const std::string& store, Pictur
   check->relative_name = ThumbnailRelativeName(base.c_str(), tag);
   check->current = IsThumbnailCurrent(store + check->relative_name, status.m_mtime) != 0;
   return true;
+}
+
+int RemoveSharedThumbnails(std::vector<PictureCheck>& pictures) {
+  // Store paths are looked up case-insensitively, so names equal but for case are one file.
+  auto less = [](const std::string& a, const std::string& b) { return win::_mbsicmp(a.c_str(), b.c_str()) < 0; };
+  std::set<std::string, decltype(less)> names(less);
+  const std::size_t before = pictures.size();
+  std::erase_if(pictures, [&](const PictureCheck& picture) { return !names.insert(picture.relative_name).second; });
+  return static_cast<int>(before - pictures.size());
 }

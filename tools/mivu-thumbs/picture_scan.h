@@ -21,3 +21,9 @@ struct PictureCheck {
 // Reads the picture's status and looks for its thumbnail in the store. false when
 // the picture's status cannot be read (it vanished since the listing).
 bool CheckPicture(const std::string& jpeg_path, const std::string& store, PictureCheck* check);
+
+// Keeps the first of the pictures that share a thumbnail name (copies of one
+// picture in several folders: same name, size and time) and returns how many
+// others it removed. Two threads must never make one thumbnail file at once: the
+// second would find the first one's ".Failed" marker and write a placeholder.
+int RemoveSharedThumbnails(std::vector<PictureCheck>& pictures);

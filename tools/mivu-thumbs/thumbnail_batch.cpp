@@ -24,7 +24,7 @@ class BatchHost : public ThumbMakerHost {
 }  // namespace
 
 BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const std::string& store, int jobs,
-                               const BatchProgress& progress) {
+                               const BatchProgress& progress, const std::atomic<bool>* stop) {
   BatchCounts counts;
   std::mutex mutex;  // guards counts and the progress calls
   int done = 0;
@@ -34,7 +34,9 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
     BatchHost host(store);
     // A creator's buffers are large: on the heap, one per thread.
     auto maker = std::make_unique<CThumbMaker>(&host);
-    for (std::size_t i = next++; i < pictures.size(); i = next++) {
+    while (!(stop && stop->load())) {
+      const std::size_t i = next++;
+      if (i >= pictures.size()) break;
       const PictureCheck& picture = pictures[i];
       const ThumbResult result = maker->MakeThumbnail(picture.jpeg_path.c_str(), picture.relative_name.c_str());
       std::lock_guard<std::mutex> lock(mutex);
@@ -52,11 +54,13 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
   const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(pictures.size())));
   if (threads == 1) {
     work();
-    return counts;
+  } else {
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (std::thread& worker : workers) worker.join();
   }
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) workers.emplace_back(work);
-  for (std::thread& worker : workers) worker.join();
+  // Every picture a thread took is done before the threads end.
+  counts.not_started = static_cast<int>(pictures.size()) - done;
   return counts;
 }

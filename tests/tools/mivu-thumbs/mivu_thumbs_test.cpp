@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -120,14 +121,20 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
     for (int copy = 0; copy < 2; ++copy)
       MakePicture("P/" + std::string(copy ? "x/" : "") + "p" + std::to_string(n++) + ".jpg", size[0], size[1]);
   mivu_test::WriteHostFile(config_.Host("c/P") + "/broken.jpg", "not a JPEG file");
+  // Copies of one picture in two folders share a thumbnail file, made once.
+  MakePicture("P/copy.jpg", 200, 150);
+  fs::copy_file(config_.Host("c/P") + "/copy.jpg", config_.Host("c/P/x") + "/copy.jpg");
+  for (const char* folder : {"c/P", "c/P/x"}) SetHostTime(config_.Host(folder) + "/copy.jpg", kJpegTime + 20);
 
-  const std::vector<PictureCheck> missing = Scan("C:\\P");
-  ASSERT_EQ(missing.size(), 13u);
+  std::vector<PictureCheck> missing = Scan("C:\\P");
+  ASSERT_EQ(missing.size(), 15u);
+  EXPECT_EQ(RemoveSharedThumbnails(missing), 1);
+  ASSERT_EQ(missing.size(), 14u);
   const BatchCounts one = MakeThumbnailBatch(missing, "C:\\Thumbs", 1, nullptr);
-  EXPECT_EQ(one.made, 12);
+  EXPECT_EQ(one.made, 13);
   EXPECT_EQ(one.failed, 1);
   const std::map<std::string, std::string> by_one = StoreFiles();
-  EXPECT_EQ(by_one.size(), 13u);  // 12 thumbnails and the broken file's marker
+  EXPECT_EQ(by_one.size(), 14u);  // 13 thumbnails and the broken file's marker
   for (const auto& [name, bytes] : by_one)
     EXPECT_EQ(bytes.size(), name.ends_with(".Failed") ? 0u : 15798u) << name;
 
@@ -139,14 +146,38 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
     EXPECT_EQ(done, last_done + 1);
     last_done = done;
   });
-  EXPECT_EQ(calls, 13);
-  EXPECT_EQ(four.made, 12);
+  EXPECT_EQ(calls, 14);
+  EXPECT_EQ(four.made, 13);
   EXPECT_EQ(four.failed, 1);
   EXPECT_TRUE(StoreFiles() == by_one);
 
   int current = 0;
   EXPECT_EQ(Scan("C:\\P", &current).size(), 1u);  // the broken one
-  EXPECT_EQ(current, 12);
+  EXPECT_EQ(current, 14);
+}
+
+TEST_F(MivuThumbsTest, AStoppedBatchFinishesThePicturesInProgressAndLeavesNoMarker) {
+  for (int i = 0; i < 6; ++i) MakePicture("P/p" + std::to_string(i) + ".jpg", 64, 48);
+  const std::vector<PictureCheck> missing = Scan("C:\\P");
+  ASSERT_EQ(missing.size(), 6u);
+
+  std::atomic<bool> stop{true};
+  BatchCounts counts = MakeThumbnailBatch(missing, "C:\\Thumbs", 3, nullptr, &stop);
+  EXPECT_EQ(counts.made, 0);
+  EXPECT_EQ(counts.not_started, 6);
+
+  for (int jobs : {1, 3}) {
+    fs::remove_all(config_.Host("c/Thumbs"));
+    for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
+    stop = false;
+    counts = MakeThumbnailBatch(
+        missing, "C:\\Thumbs", jobs, [&](int, const PictureCheck&, ThumbResult) { stop = true; }, &stop);
+    EXPECT_GE(counts.made, 1) << jobs;
+    EXPECT_LE(counts.made, jobs) << jobs;  // only those already started
+    EXPECT_EQ(counts.made + counts.not_started, 6) << jobs;
+    for (const auto& [name, bytes] : StoreFiles()) EXPECT_FALSE(name.ends_with(".Failed")) << name;
+    EXPECT_EQ(StoreFiles().size(), static_cast<std::size_t>(counts.made));
+  }
 }
 
 // Runs the program with the test's configuration; returns its exit status and output.
