@@ -142,12 +142,12 @@ void CFrameWnd::RecalcLayout() {
   RECT client;
   GetClientRect(&client);
   int top = 0, bottom = client.bottom;
-  if (toolbar_ != nullptr && toolbar_->IsWindow() && toolbar_->IsWindowVisible()) {
+  if (toolbar_ != nullptr && toolbar_->IsWindow() && !host::OuterWidget(toolbar_)->isHidden()) {
     int h = host::OuterWidget(toolbar_)->sizeHint().height();
     toolbar_->MoveWindow(0, 0, client.right, h, TRUE);
     top = h;
   }
-  if (status_bar_ != nullptr && status_bar_->IsWindow() && status_bar_->IsWindowVisible()) {
+  if (status_bar_ != nullptr && status_bar_->IsWindow() && !host::OuterWidget(status_bar_)->isHidden()) {
     int h = host::OuterWidget(status_bar_)->sizeHint().height();
     status_bar_->MoveWindow(0, bottom - h, client.right, h, TRUE);
     bottom -= h;

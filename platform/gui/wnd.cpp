@@ -254,8 +254,15 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
 
   int width = cs.cx == CW_USEDEFAULT ? 640 : std::max(0, cs.cx);
   int height = cs.cy == CW_USEDEFAULT ? 480 : std::max(0, cs.cy);
+  QSize margins(0, 0);
+  if (!child) {
+    // The rectangle is the outer one, frame included, as far as the host knows the
+    // frame before the window is shown.
+    outer->winId();
+    margins = OuterFrame(outer).size() - outer->size();
+  }
   if (child || cs.x != CW_USEDEFAULT) outer->move(cs.x == CW_USEDEFAULT ? 0 : cs.x, cs.y == CW_USEDEFAULT ? 0 : cs.y);
-  outer->resize(width, height);
+  outer->resize(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
   if (prepare) prepare(s);
   outer->LayoutParts();
   if (!split) SyncGeometry(s);
@@ -367,14 +374,16 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
       height = std::max(0, cy);
       if (top_level) {
         // DefWindowProc asks the window for its limits before every sizing.
+        // A maximized window covers the work area of its screen with its sizing
+        // border, Windows' 4 pixels, outside it on every side.
+        constexpr int kBorder = 4;
         MINMAXINFO info{};
         QRect available = outer->screen() != nullptr ? outer->screen()->availableGeometry() : ScreenRect();
         QRect whole = outer->screen() != nullptr ? outer->screen()->virtualGeometry() : ScreenRect();
-        QPoint border(margins.width() / 2, margins.height() - margins.width() / 2);
-        info.ptMaxSize = {available.width() + margins.width(), available.height() + margins.height()};
-        info.ptMaxPosition = {available.left() - margins.width() / 2, available.top() - border.y()};
+        info.ptMaxSize = {available.width() + 2 * kBorder, available.height() + 2 * kBorder};
+        info.ptMaxPosition = {available.left() - kBorder, available.top() - kBorder};
         info.ptMinTrackSize = {112 + margins.width(), 27 + margins.height()};
-        info.ptMaxTrackSize = {whole.width() + margins.width(), whole.height() + margins.height()};
+        info.ptMaxTrackSize = {whole.width() + 2 * kBorder, whole.height() + 2 * kBorder};
         host::Dispatch(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), nullptr);
         if (alive.isNull() || state_ == nullptr) return FALSE;
         width = std::clamp<int>(width, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));

@@ -1,0 +1,163 @@
+#pragma once
+// The thumbnail view: the grid of the open folder's entries, the selection, the
+// keys and the mouse, and the 100 ms timer that serves every deferred request.
+// Handlers change the view's state and raise requests; OnTimer serves one per tick.
+#include <string>
+
+#include "folder/load_folder.h"
+#include "platform/gui/app.h"
+#include "platform/gui/dc.h"
+#include "platform/gui/drawdib.h"
+#include "thumbs/thumb_maker.h"
+#include "view/grid_layout.h"
+#include "view/view_links.h"
+
+class CMivuDoc;
+
+constexpr win::UINT_PTR kViewTimerId = 1;
+constexpr win::UINT kViewTimerPeriodMs = 100;
+// A held Enter repeats faster than this; only the first press opens the details.
+constexpr win::DWORD kEnterRepeatMs = 100;
+// Every 33rd tick (3.3 s), starting at tick 5, saves the modeless windows' positions.
+constexpr unsigned kPositionTickPeriod = 33;
+constexpr unsigned kPositionTickPhase = 5;
+
+class CMivuView : public win::CScrollView, private FolderLoadListener, private ThumbStepView, private ThumbMakerHost {
+ public:
+  CMivuView();
+  ~CMivuView() override;
+
+  CMivuDoc* GetDocument() const;
+
+  // Layout and painting (grid).
+  void ComputeGridLayout();
+  void PaintGrid(int all);
+  void PaintCell(int index, int with_background);
+  win::RECT ThumbRect(const ImageEntry& entry) const;
+
+  // Selection.
+  int HitTest(win::POINT point) const;
+  void SelectEntry(int index, int redraw);
+
+  // Commands of the grid.
+  void SetColumns(int columns);
+  void SetOverlapMode();
+  void SetTileMode();
+  void ToggleDisplayMode();
+  void Reload();
+  // The exit command: saves, hides the main window and ends the message loop.
+  void ExitProgram();
+
+  // The one-time set-up at the first paint, and the settings saved at the end.
+  void InitView();
+  void SaveViewSettings();
+
+  // Handlers (public so that tests drive them as the window system would).
+  void OnDraw(win::CDC* dc) override;
+  void OnInitialUpdate() override;
+  void OnTimer(win::UINT_PTR id) override;
+  void OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnLButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnRButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnLButtonDblClk(win::UINT flags, win::CPoint point) override;
+  void OnMouseMove(win::UINT flags, win::CPoint point) override;
+  void OnDropFiles(win::HDROP drop) override;
+  void OnSetFocus(win::CWnd* old_focus) override;
+  win::BOOL OnEraseBkgnd(win::CDC* dc) override;
+  void OnSize(win::UINT type, int cx, int cy) override;
+  void OnVScroll(win::UINT code, win::UINT pos, win::CScrollBar* bar) override;
+  void OnDestroy() override;
+
+  // View state and requests (read and raised by the other windows).
+  int draw_visible_part = 0;
+  int display_range_countdown = 0;
+  int destination_chosen = 0;
+  int opening = 0;
+  std::string name_kept_for_scrapbook;
+  std::string name_kept_for_folder;
+  int shift_anchor = -1;
+  int min_font_size = 10;
+  int image_was_shown = 0;
+  win::RECT saved_image_rect{};
+  win::RECT saved_frame_rect{};
+  int normal_columns = 4;
+  int launcher_columns = 2;
+  win::RECT screen_rect{};
+  int scrapbook_shown = 0;
+  int scrolling = 0;
+  int auto_play_running = 0;
+  int overlap_mode = 1;
+  win::UINT_PTR timer_id = 0;
+  int client_height = 0;
+  int client_width = 0;
+  int full_image_request = 0;
+  std::string folder_to_open;
+  std::string pending_fatal_message;
+  int toolbar_request = 0;
+  int repaint_all = 0;
+  std::string name_to_select;
+  int focus_back = 0;
+  std::string pending_clipboard_text;
+  win::COLORREF back_color = 12043728;
+  win::COLORREF sel_color = 8421376;
+  int current_entry = 0;
+  win::CFont name_font;
+  win::CFont comment_font;
+  win::POINT scroll_position{};
+  win::CWinApp* app = nullptr;  // null until InitView ran
+
+  // The windows of later parts, reached through links that are empty until they exist.
+  ViewLinks links;
+
+  // Stand-ins for the settings dialog's copies until that dialog exists.
+  int open_by_dblclk = 0;
+  int use_local_folder = 0;
+
+  const GridLayout& layout() const { return layout_; }
+  int current_columns() const { return columns_; }
+  unsigned tick_count() const { return tick_count_; }
+  // The status text of the current entry, as SelectEntry shows it.
+  std::string CurrentEntryStatus() const;
+
+ private:
+  FolderTable& table() const;
+  void LoadCellPicture(ImageEntry& entry);
+  void DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RECT& image, const win::RECT& cell_rect,
+                   win::POINT origin, win::COLORREF text_color);
+  void ServeIdleWork();
+  void ShowImageInfo();
+  void StopAutoPlay();
+  void StartUpCheck();
+  void SetScrollSizesForLayout();
+  void MapCommands();
+
+  // FolderLoadListener
+  void AddToHistory(const std::string& folder) override;
+  std::string TakeNameToSelect() override;
+  void SetCurrentEntry(int index) override;
+  void SelectEntryWithoutRedraw(int index) override;
+  void ShowArrowCursor() override;
+  void SetAutoPlayRange(int first, int last) override;
+  void RepaintAll() override;
+  // ThumbStepView
+  void SelectEntry(int index) override { SelectEntry(index, 1); }
+  // ThumbMakerHost
+  std::string MainStore() override;
+  bool UseLocalFolder() override { return use_local_folder != 0; }
+  int* LocalStoreFlag() override;
+  void SetPendingFatalMessage(const std::string& message) override { pending_fatal_message = message; }
+
+  friend class CMivuDoc;
+  FolderLoadListener& load_listener() { return *this; }
+
+  GridLayout layout_;
+  int columns_ = 4;
+  win::HDRAWDIB drawdib_ = nullptr;
+  win::POINT last_painted_scroll_{};
+  int last_full_paint_y_ = 0;
+  unsigned tick_count_ = 0;
+  unsigned last_auto_play_tick_ = 0;
+  win::DWORD last_enter_time_ = 0;
+  bool settings_saved_ = false;
+};

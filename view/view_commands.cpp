@@ -1,0 +1,86 @@
+// The view's command map: column counts, display modes, reload and exit. The
+// commands of windows not built yet have no handler and so show greyed.
+#include "app/main_frame.h"
+#include "app/program_windows.h"
+#include "app/start_mode.h"
+#include "view/mivu_view.h"
+
+namespace {
+
+struct ColumnCommand {
+  win::UINT id;
+  int columns;
+};
+// Alt+1 … Alt+9, Alt+0 and the column buttons.
+constexpr ColumnCommand kColumnCommands[] = {{32801, 1}, {32802, 2},  {32803, 3},  {32804, 4},  {32805, 5},
+                                             {32806, 6}, {32807, 8},  {32808, 10}, {32809, 12}, {32811, 15}};
+constexpr win::UINT kCmdOverlapMode = 32813;
+constexpr win::UINT kCmdTileMode = 32814;
+constexpr win::UINT kCmdToggleDisplayMode = 32826;
+constexpr win::UINT kCmdReload = 32838;
+
+}  // namespace
+
+void CMivuView::MapCommands() {
+  for (const ColumnCommand& command : kColumnCommands) {
+    const int columns = command.columns;
+    MapCommand(command.id, [this, columns] { SetColumns(columns); });
+  }
+  MapCommand(kCmdOverlapMode, [this] { SetOverlapMode(); });
+  MapCommand(kCmdTileMode, [this] { SetTileMode(); });
+  MapCommand(kCmdToggleDisplayMode, [this] { ToggleDisplayMode(); });
+  MapCommand(kCmdReload, [this] { Reload(); });
+  MapCommand(win::ID_APP_EXIT, [this] { ExitProgram(); });
+}
+
+void CMivuView::SetColumns(int columns) {
+  columns_ = columns;
+  if (overlap_mode)
+    normal_columns = columns;
+  else
+    launcher_columns = columns;
+  Invalidate(win::TRUE);
+  SelectEntry(current_entry, 1);
+}
+
+void CMivuView::SetOverlapMode() {
+  // Only tile mode has saved the rectangles to go back to.
+  if (overlap_mode || g_main_frame == nullptr) return;
+  // The image window is hidden here, and moved back below, once it exists.
+  g_main_frame->ShowWindow(win::SW_HIDE);
+  overlap_mode = 1;
+  columns_ = normal_columns;
+  SetScrollSizes(win::MM_TEXT, win::SIZE{0, saved_frame_rect.bottom - saved_frame_rect.top});
+  g_main_frame->MoveWindow(&saved_frame_rect, win::TRUE);
+  if (current_entry >= 0) SelectEntry(current_entry, 1);
+  g_main_frame->ShowWindow(win::SW_SHOW);
+  full_image_request = image_was_shown;
+  toolbar_request = scrapbook_shown ? kToolbarScrapbook : kToolbarFolder;
+}
+
+void CMivuView::SetTileMode() {
+  if (!overlap_mode || g_main_frame == nullptr) return;
+  image_was_shown = g_image_shown;
+  g_main_frame->GetWindowRect(&saved_frame_rect);
+  overlap_mode = 0;
+  columns_ = launcher_columns;
+  // The image window's rectangle is saved and the window hidden here once it exists.
+  const int height = screen_rect.bottom - screen_rect.top;
+  const int frame_width = screen_rect.right - screen_rect.left - height;
+  SetScrollSizes(win::MM_TEXT, win::SIZE{0, height});
+  g_main_frame->MoveWindow(screen_rect.left, screen_rect.top, frame_width, height, win::TRUE);
+  // The image window becomes the square (right − height, top, height × height) here.
+  g_main_frame->ShowWindow(win::SW_SHOW);
+  full_image_request = 1;
+  SelectEntry(current_entry, 1);
+  toolbar_request = kToolbarTile;
+}
+
+void CMivuView::ToggleDisplayMode() {
+  if (overlap_mode)
+    SetTileMode();
+  else
+    SetOverlapMode();
+}
+
+void CMivuView::Reload() { folder_to_open = table().open_folder; }

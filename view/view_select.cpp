@@ -1,0 +1,232 @@
+// The current entry, the mouse buttons, the keys and dropped files.
+#include <cstring>
+#include <string>
+
+#include "app/mivu_doc.h"
+#include "app/program_windows.h"
+#include "app/shell_utils.h"
+#include "fileops/file_move.h"
+#include "platform/cp932.h"
+#include "platform/filesystem.h"
+#include "platform/gui/dropfiles.h"
+#include "platform/process.h"
+#include "view/mivu_view.h"
+
+namespace {
+
+// Whether the path's last three characters are "jpg" in any case. Scanned
+// character by character, so that a trail byte never counts as a letter.
+bool EndsWithJpg(const char* path) {
+  const std::size_t length = std::strlen(path);
+  std::size_t last_double_end = 0;  // end of the last double-byte character
+  for (std::size_t i = 0; i < length; ++i) {
+    if (win::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < length) {
+      ++i;
+      last_double_end = i + 1;
+    }
+  }
+  if (length < 3 || length - 3 < last_double_end) return false;
+  return win::_strnicmp(path + length - 3, "jpg", 3) == 0;
+}
+
+}  // namespace
+
+int CMivuView::HitTest(win::POINT point) const {
+  return HitTestGrid(layout_, scroll_position.y, table().count, point);
+}
+
+std::string CMivuView::CurrentEntryStatus() const {
+  const FolderTable& t = table();
+  if (current_entry < 0 || current_entry >= t.count) return std::string();
+  return FormatText("*%4d/%4d  ...  %s.jpg", current_entry + 1, t.count,
+                    t.entries[static_cast<std::size_t>(current_entry)].name);
+}
+
+void CMivuView::SelectEntry(int index, int redraw) {
+  const int count = table().count;
+  if (index < 0 || index >= count) return;
+  const int previous = current_entry;
+  current_entry = index;
+  ComputeGridLayout();
+  SetStatusText("%s", CurrentEntryStatus().c_str());
+  // The auto-play dialog's position slider follows the current entry once that dialog exists.
+
+  const GridLayout& l = layout_;
+  const int row_top = (index / l.columns) * l.cell + l.top_margin;
+  const int row_bottom = row_top + l.cell + 1;
+  const int visible_bottom = scroll_position.y + client_height;
+  bool scrolled = false;
+  if (l.top_margin + scroll_position.y > row_top) {
+    scroll_position.y = row_top - l.top_margin;
+    scrolled = true;
+  } else if (row_bottom > visible_bottom) {
+    scroll_position.y += row_bottom - visible_bottom;
+    scrolled = true;
+  }
+  if (scrolled) ScrollToPosition(scroll_position);
+  if (!redraw) return;
+  if (previous < count) PaintCell(previous, 1);
+  // After scrolling the timer repaints the grid, the new cell in its colour.
+  if (!scrolled) PaintCell(index, 0);
+}
+
+void CMivuView::OnLButtonDown(win::UINT flags, win::CPoint point) {
+  StopAutoPlay();
+  const int index = HitTest(point);
+  if (index != -1) {
+    const GridLayout& l = layout_;
+    const win::POINT in_cell{(point.x - l.left_margin) % l.cell, (point.y + scroll_position.y - l.top_margin) % l.cell};
+    SelectEntry(index, 1);
+    if (shift_anchor == -1) {
+      const win::RECT picture = ThumbRect(table().entries[static_cast<std::size_t>(current_entry)]);
+      if (win::PtInRect(&picture, in_cell)) {
+        if (!open_by_dblclk) full_image_request = 1;
+      } else {
+        ShowImageInfo();
+      }
+    }
+  }
+  CScrollView::OnLButtonDown(flags, point);
+}
+
+void CMivuView::OnRButtonDown(win::UINT flags, win::CPoint point) {
+  StopAutoPlay();
+  const int index = HitTest(point);
+  if (index != -1) {
+    SelectEntry(index, 1);
+    ShowImageInfo();
+  }
+  CScrollView::OnRButtonDown(flags, point);
+}
+
+void CMivuView::OnLButtonDblClk(win::UINT flags, win::CPoint point) {
+  if (open_by_dblclk) {
+    full_image_request = 1;
+  } else if (g_image_shown && table().count > 0) {
+    auto_play_running = 1;
+  }
+  CScrollView::OnLButtonDblClk(flags, point);
+}
+
+void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  if (key == win::VK_ESCAPE && g_sel_folder_shown) {
+    if (links.hide_folder_chooser) links.hide_folder_chooser();
+    CScrollView::OnKeyDown(key, repeat_count, flags);
+    return;
+  }
+  if (opening) {
+    CScrollView::OnKeyDown(key, repeat_count, flags);
+    return;
+  }
+  const int count = table().count;
+  const bool shift = shift_anchor != -1;
+  const int pan = shift ? 2 : 8;
+  int n = current_entry;
+  switch (key) {
+    case win::VK_RETURN: {
+      const win::DWORD now = win::timeGetTime();
+      if (now - last_enter_time_ > kEnterRepeatMs) ShowImageInfo();
+      last_enter_time_ = now;
+      break;
+    }
+    case win::VK_SHIFT:
+      shift_anchor = current_entry;
+      break;
+    case win::VK_ESCAPE:
+      if (overlap_mode && g_image_shown && links.close_image_window) links.close_image_window();
+      break;
+    case win::VK_SPACE:
+    case win::VK_PROCESSKEY:
+      if (overlap_mode && !draw_visible_part) {
+        if (g_image_shown) {
+          if (links.close_image_window) links.close_image_window();
+          focus_back = 1;
+        } else {
+          full_image_request = 1;
+        }
+      }
+      break;
+    case win::VK_PRIOR:
+      if (links.pan_display_range) links.pan_display_range(0, -pan);
+      break;
+    case win::VK_NEXT:
+      if (links.pan_display_range) links.pan_display_range(0, pan);
+      break;
+    case win::VK_END:
+      if (links.pan_display_range) links.pan_display_range(pan, 0);
+      break;
+    case win::VK_HOME:
+      if (links.pan_display_range) links.pan_display_range(-pan, 0);
+      break;
+    case win::VK_LEFT:
+    case win::VK_UP:
+    case win::VK_RIGHT:
+    case win::VK_DOWN: {
+      const GridKey grid_key = key == win::VK_LEFT ? GridKey::kLeft
+                               : key == win::VK_UP ? GridKey::kUp
+                               : key == win::VK_RIGHT ? GridKey::kRight
+                                                      : GridKey::kDown;
+      const GridMove move = MoveInGrid(grid_key, current_entry, columns_, count);
+      if (!move.pass_to_default) return;  // the first row's Up and the last row's Down do nothing
+      n = move.target;
+      break;
+    }
+    case win::VK_INSERT:
+      if (g_image_shown && links.zoom) links.zoom(shift ? ZoomStep::kReset : ZoomStep::kIn);
+      break;
+    case win::VK_DELETE:
+      if (g_image_shown && links.zoom) links.zoom(shift ? ZoomStep::kReset : ZoomStep::kOut);
+      break;
+    default:
+      break;
+  }
+  if (n != current_entry) {
+    SelectEntry(n, 1);
+    if (!shift && g_image_shown) full_image_request = 1;
+  }
+  CScrollView::OnKeyDown(key, repeat_count, flags);
+}
+
+void CMivuView::OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  if (key == win::VK_TAB) {
+    if (links.show_folder_chooser) links.show_folder_chooser();
+  } else if (key == win::VK_SHIFT) {
+    // The picture of the entry reached while Shift was held loads now.
+    if (shift_anchor != current_entry && g_image_shown) full_image_request = 1;
+    shift_anchor = -1;
+  }
+  CScrollView::OnKeyUp(key, repeat_count, flags);
+}
+
+void CMivuView::OnDropFiles(win::HDROP drop) {
+  const win::UINT count = win::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  char path[win::MAX_PATH] = {};
+  win::DragQueryFile(drop, 0, path, sizeof path);
+  if (count > 0 && FolderExists(path, 1)) {
+    folder_to_open = path;
+    win::DragFinish(drop);
+    CScrollView::OnDropFiles(drop);
+    return;
+  }
+  CMivuDoc* doc = GetDocument();
+  // After a removal the table no longer matches the disk's order: reload first.
+  if (table().changed) doc->OpenFolder(table().open_folder);
+  for (win::UINT i = 0; i < count; ++i) {
+    win::DragQueryFile(drop, i, path, sizeof path);
+    if (!EndsWithJpg(path)) continue;
+    std::string folder, base;
+    SplitPath(path, &folder, &base);
+    if (MoveImageFile(folder, table().open_folder, base + ".jpg") != 1) continue;
+    // Only a complete copy with the source's times lets the dropped file go.
+    win::_unlink(path);
+    doc->AppendEntry(base.c_str());
+  }
+  win::DragFinish(drop);
+  CScrollView::OnDropFiles(drop);
+}
+
+void CMivuView::OnSetFocus(win::CWnd* old_focus) {
+  CScrollView::OnSetFocus(old_focus);
+  // Keeps the image window in front of the main frame.
+  if (g_image_shown && links.raise_image_window) links.raise_image_window();
+}

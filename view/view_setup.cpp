@@ -1,0 +1,150 @@
+// The view's life: construction, the one-time set-up at the first paint, the
+// start-up check of the folders the program needs, and the end of the run.
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/mivu_doc.h"
+#include "app/program_windows.h"
+#include "app/shell_utils.h"
+#include "app/start_mode.h"
+#include "dialogs/setting_folders.h"
+#include "platform/gui/input.h"
+#include "platform/profile.h"
+#include "thumbs/wait_cursor.h"
+#include "view/mivu_view.h"
+
+// The first layout replaces this total height.
+constexpr int kInitialScrollHeight = 1300;
+constexpr int kScreenInset = 4;
+
+CMivuView::CMivuView() {
+  g_view = this;
+  MapCommands();
+}
+
+CMivuView::~CMivuView() {
+  if (drawdib_ != nullptr) win::DrawDibClose(drawdib_);
+  if (ProgramThumbMaker().active()) ProgramThumbMaker().set_active(false);
+  ProgramThumbMaker().SetHost(nullptr);
+  if (g_view == this) g_view = nullptr;
+}
+
+CMivuDoc* CMivuView::GetDocument() const { return static_cast<CMivuDoc*>(CScrollView::GetDocument()); }
+
+FolderTable& CMivuView::table() const { return GetDocument()->table(); }
+
+void CMivuView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  SetScrollSizes(win::MM_TEXT, win::SIZE{0, kInitialScrollHeight});
+}
+
+void CMivuView::OnDraw(win::CDC*) {
+  if (app == nullptr) InitView();
+  // The grid is painted by the timer; while the scroll box is dragged the drag paints.
+  if (!scrolling) repaint_all = 1;
+}
+
+void CMivuView::InitView() {
+  app = win::AfxGetApp();
+  DragAcceptFiles(win::TRUE);
+  drawdib_ = win::DrawDibOpen();
+  ProgramThumbMaker().SetHost(this);
+  SetWaitCursorHandler(win::ShowWaitCursorNow);
+  if (g_main_frame != nullptr) screen_rect = g_main_frame->GetMaximizedRect(kScreenInset);
+
+  launcher_columns = static_cast<int>(win::GetProfileInt("THUMBNAIL", "LAUNCHER_COLUMNS", 2));
+  normal_columns = static_cast<int>(win::GetProfileInt("THUMBNAIL", "NORMAL_COLUMNS", 4));
+  sel_color = win::GetProfileInt("THUMBNAIL", "SELCOLOR", 8421376);
+  back_color = win::GetProfileInt("THUMBNAIL", "BACKCOLOR", 12043728);
+  min_font_size = static_cast<int>(win::GetProfileInt("THUMBNAIL", "MINFONTSIZE", 10));
+  // A column count of 0 (a hand-edited profile) would divide by zero in every layout.
+  if (normal_columns < 1) normal_columns = 4;
+  if (launcher_columns < 1) launcher_columns = 2;
+  columns_ = normal_columns;
+  // Until the settings dialog exists, the view reads the keys that dialog holds.
+  open_by_dblclk = static_cast<int>(win::GetProfileInt("JPEG_DATA", "OPEN_BY_DBLCLK", 0));
+  use_local_folder = static_cast<int>(win::GetProfileInt("THUMBNAIL", "USE_LOCAL_FOLDER", 0));
+
+  // The modeless windows (image window, folder chooser, history, zoom bar, display
+  // range, auto-play, settings, help) are created here, hidden, once they exist.
+
+  StartUpCheck();
+  focus_back = 1;
+  timer_id = SetTimer(kViewTimerId, kViewTimerPeriodMs);
+}
+
+void CMivuView::StartUpCheck() {
+  CMivuDoc* doc = GetDocument();
+  // A store missing a letter folder shows the help viewer's first topic here once that viewer exists.
+  bool set_up_needed = !ThumbnailStoreComplete(doc->thumbnail_folder);
+  if (!FolderExists(doc->scrapbook_folder, 1)) set_up_needed = true;
+  if (set_up_needed) {
+    // The settings dialog opens here once it exists; no folder is opened.
+    StopAutoPlay();
+    return;
+  }
+  const std::string command_line_folder = doc->TakeCommandLineFolder();
+  if (!command_line_folder.empty())
+    folder_to_open = command_line_folder;
+  else if (g_main_frame != nullptr && g_main_frame->current_toolbar() == kToolbarScrapbook)
+    folder_to_open = doc->scrapbook_folder;
+  else
+    folder_to_open = doc->folder_to_open;
+}
+
+void CMivuView::SaveViewSettings() {
+  win::WriteProfileInt("THUMBNAIL", "LAUNCHER_COLUMNS", launcher_columns);
+  win::WriteProfileInt("THUMBNAIL", "NORMAL_COLUMNS", normal_columns);
+  win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
+  if (drawdib_ != nullptr) {
+    win::DrawDibClose(drawdib_);
+    drawdib_ = nullptr;
+  }
+  // The modeless windows are deleted here (settings, help, auto-play, chooser,
+  // history, display range, image window) once they exist.
+}
+
+void CMivuView::ExitProgram() {
+  if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);
+  SaveViewSettings();
+  if (g_main_frame != nullptr) g_main_frame->ShowWindow(win::SW_HIDE);
+  win::PostQuitMessage(0);
+}
+
+void CMivuView::OnDestroy() {
+  CScrollView::OnDestroy();
+  if (app == nullptr) return;  // never set up: nothing to save
+  if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);
+  SaveViewSettings();
+}
+
+// FolderLoadListener
+void CMivuView::AddToHistory(const std::string& folder) {
+  if (links.add_to_history) links.add_to_history(folder);
+}
+
+std::string CMivuView::TakeNameToSelect() {
+  std::string name;
+  name.swap(name_to_select);
+  return name;
+}
+
+void CMivuView::SetCurrentEntry(int index) { current_entry = index; }
+
+void CMivuView::SelectEntryWithoutRedraw(int index) { SelectEntry(index, 0); }
+
+void CMivuView::ShowArrowCursor() { win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW)); }
+
+void CMivuView::SetAutoPlayRange(int first, int last) {
+  if (links.set_auto_play_range) links.set_auto_play_range(first, last);
+}
+
+void CMivuView::RepaintAll() {
+  repaint_all = 1;
+  if (IsWindow()) Invalidate(win::TRUE);
+}
+
+// ThumbMakerHost
+std::string CMivuView::MainStore() { return GetDocument()->thumbnail_folder; }
+
+int* CMivuView::LocalStoreFlag() { return &table().local_store; }

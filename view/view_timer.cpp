@@ -1,0 +1,121 @@
+// The 100 ms timer that serves one request per tick in a fixed order, and the
+// status line of the mouse.
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/mivu_doc.h"
+#include "app/program_windows.h"
+#include "app/shell_utils.h"
+#include "dialogs/message_dlg.h"
+#include "platform/gui/clipboard.h"
+#include "view/mivu_view.h"
+#include "viewer/auto_play.h"
+
+namespace {
+// How long a fatal message stays on the screen before the program ends.
+constexpr int kFatalMessageMs = 2000;
+}  // namespace
+
+void CMivuView::OnTimer(win::UINT_PTR id) {
+  if (focus_back) {
+    // A tick spent on the focus does nothing else, not even the position tick.
+    SetFocus();
+    focus_back = 0;
+  } else {
+    if (tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick) links.position_tick();
+    if (toolbar_request > 0) {
+      if (g_main_frame != nullptr) g_main_frame->ShowToolbar(toolbar_request);
+      toolbar_request = 0;
+    } else if (!pending_fatal_message.empty()) {
+      KillTimer(timer_id);
+      ShowMessageLine(pending_fatal_message, kFatalMessageMs);
+      ExitProgram();
+    } else if (!folder_to_open.empty()) {
+      const std::string folder = folder_to_open;
+      folder_to_open.clear();
+      GetDocument()->OpenFolder(folder);
+    } else if (!pending_clipboard_text.empty()) {
+      // The terminating zero goes along, as CF_TEXT wants it.
+      CopyToClipboard(this, win::CF_TEXT, pending_clipboard_text.c_str(),
+                      static_cast<int>(pending_clipboard_text.size()) + 1);
+      pending_clipboard_text.clear();
+    } else if (display_range_countdown > 0) {
+      // Steps 3, 2 and 1 show the display range window, draw its thumbnail and its
+      // frame once that window exists.
+      --display_range_countdown;
+    } else if (draw_visible_part) {
+      draw_visible_part = 0;
+      display_range_countdown = 1;
+    } else {
+      ServeIdleWork();
+    }
+  }
+  ++tick_count_;
+  CScrollView::OnTimer(id);
+}
+
+void CMivuView::ServeIdleWork() {
+  const FolderTable& t = table();
+  if (t.count == 0) {
+    full_image_request = 0;
+    repaint_all = 0;
+    auto_play_running = 0;
+  } else {
+    scroll_position = GetScrollPosition();
+    if (scroll_position.y != last_full_paint_y_) repaint_all = 1;
+  }
+  if (repaint_all) {
+    PaintGrid(1);
+    last_full_paint_y_ = scroll_position.y;
+    opening = 0;
+    return;
+  }
+  CThumbMaker& maker = ProgramThumbMaker();
+  if (maker.active()) maker.MakeNextThumbnail(table(), *this);
+  if (full_image_request) {
+    if (links.load_full_image)
+      links.load_full_image(current_entry);
+    else
+      full_image_request = 0;  // no image window to load into
+  } else if (auto_play_running) {
+    if (!links.auto_play_settings) {
+      StopAutoPlay();
+      return;
+    }
+    const AutoPlaySettings settings = links.auto_play_settings();
+    const AutoPlayStep step = DecideAutoPlayStep(table().count, current_entry, settings.direction, settings.repeat,
+                                                 settings.interval_ticks, tick_count_, last_auto_play_tick_);
+    if (step.kind == AutoPlayStep::Kind::Stop) {
+      StopAutoPlay();
+    } else if (step.kind == AutoPlayStep::Kind::Step) {
+      SelectEntry(step.next, 1);
+      full_image_request = 1;
+      last_auto_play_tick_ = tick_count_;
+    }
+  } else {
+    last_auto_play_tick_ = tick_count_;
+  }
+}
+
+void CMivuView::OnMouseMove(win::UINT flags, win::CPoint point) {
+  std::string text;
+  const FolderTable& t = table();
+  if (layout_.cell > 0 && t.count > 0) {
+    const int index = HitTest(point);
+    if (index != -1)
+      text = FormatText(" %4d/%4d  ...  %s.jpg", index + 1, t.count, t.entries[static_cast<std::size_t>(index)].name);
+    else
+      text = CurrentEntryStatus();
+  }
+  SetStatusText("%s", text.c_str());
+  CScrollView::OnMouseMove(flags, point);
+}
+
+void CMivuView::StopAutoPlay() {
+  auto_play_running = 0;
+  if (links.stop_auto_play) links.stop_auto_play();
+}
+
+void CMivuView::ShowImageInfo() {
+  if (links.show_image_info) links.show_image_info();
+}
