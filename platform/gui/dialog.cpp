@@ -53,6 +53,9 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   const DialogTemplate* t = FindDialogTemplate(template_id_);
   if (!t || IsWindow()) return FALSE;
   host::EnsureApplication();
+  // As in MFC, a dialog without a parent is owned by the main window.
+  CWnd* owner = parent_ ? parent_ : AfxGetMainWnd();
+  if (owner == this) owner = nullptr;
   units_ = GetDialogBaseUnits(t->font_face.c_str(), t->point_size);
   font_.DeleteObject();
   font_.CreatePointFont(t->point_size * 10, t->font_face.c_str());
@@ -76,7 +79,7 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   RECT outer{screen.x() + (screen.width() - width) / 2, screen.y() + (screen.height() - height) / 2, 0, 0};
   outer.right = outer.left + width;
   outer.bottom = outer.top + height;
-  if (!CWnd::Create(t->caption.c_str(), style, outer, parent_, 0, ex_style)) return FALSE;
+  if (!CWnd::Create(t->caption.c_str(), style, outer, owner, 0, ex_style)) return FALSE;
   state()->background = ctl::FaceColor();
   state()->topmost = state()->topmost || (t->style & DialogStyle::Topmost);
 
@@ -225,7 +228,6 @@ bool CDialog::HandleDialogKey(const MSG& msg) {
     case VK_ESCAPE: {
       CWnd* cancel = GetDlgItem(IDCANCEL);
       if (cancel && !Usable(cancel)) return true;
-      if (!cancel && controls_.empty()) return false;
       SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
       return true;
     }

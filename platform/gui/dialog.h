@@ -9,8 +9,9 @@
 // Keys: Enter presses the button under the focus, else the default button (or
 // the control with IDOK) when the dialog has one; Esc sends IDCANCEL; Tab moves
 // the focus through the tab stops. A disabled or hidden target makes the key do
-// nothing. Without such a target (a dialog with no controls) the keys reach the
-// window's own key handlers. Only the key-down is taken; the key-up goes on.
+// nothing. Without a button to press (a dialog with no controls) Enter and Tab
+// reach the window's own key handlers. Only the key-down is taken; the key-up
+// goes on to the focus window.
 #include <memory>
 #include <string>
 #include <vector>

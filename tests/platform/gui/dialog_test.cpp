@@ -75,6 +75,18 @@ const DialogTemplate* TestTemplates(win::UINT id) {
   return it == templates.end() ? nullptr : &it->second;
 }
 
+// A list box that takes Left for itself and leaves every other key to the list box.
+class KeyListBox : public win::CListBox {
+ public:
+  std::vector<int> keys;
+
+ protected:
+  void OnKeyDown(win::UINT key, win::UINT repeat, win::UINT flags) override {
+    keys.push_back(static_cast<int>(key));
+    if (key != win::VK_LEFT) CListBox::OnKeyDown(key, repeat, flags);
+  }
+};
+
 // A dialog whose members are exchanged with the form's controls.
 class FormDialog : public win::CDialog {
  public:
@@ -84,7 +96,7 @@ class FormDialog : public win::CDialog {
   bool number_is_text = false;
   int checked = 0;
   int radio = 1;
-  win::CListBox list;  // takes over control kListId
+  KeyListBox list;  // takes over control kListId
   std::vector<int> keys_down;
   std::function<void(FormDialog&)> on_init;
 
@@ -269,6 +281,22 @@ TEST_F(DialogTest, RadioGroupExchangeAndAutomaticExclusion) {
             0u);
   dialog.UpdateData(TRUE);
   EXPECT_EQ(dialog.radio, -1);
+}
+
+TEST_F(DialogTest, BoundMemberReceivesTheControlsKeys) {
+  FormDialog dialog;
+  ASSERT_TRUE(dialog.Create(kFormDialog));
+  dialog.ShowWindow(win::SW_SHOW);
+  for (const char* s : {"a", "b", "c"}) dialog.list.AddString(s);
+  dialog.list.SetCurSel(0);
+  QWidget* view = Widget(&dialog.list);
+  view->setFocus();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QApplication::sendEvent(view, &left);
+  EXPECT_EQ(dialog.list.keys, (std::vector<int>{static_cast<int>(win::VK_DOWN), static_cast<int>(win::VK_LEFT)}));
+  EXPECT_EQ(dialog.list.GetCurSel(), 1);  // Down reached the list box, Left did not
 }
 
 TEST_F(DialogTest, TabMovesThroughTabStopsAndEditGetsSelected) {
