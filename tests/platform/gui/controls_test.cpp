@@ -31,7 +31,7 @@ namespace CS = win::ControlStyle;
 
 constexpr win::UINT kControlsDialog = 9101;
 constexpr int kTrackbar = 10, kList = 11, kSortedList = 12, kCombo = 13, kEdit = 14, kSpin = 15, kMemo = 16,
-              kPlainCheck = 17, kPushLike = 18;
+              kPlainCheck = 17, kPushLike = 18, kPainted = 19, kProgress = 20;
 
 std::string Sjis(const char* utf8) { return win::Utf8ToCp932Lossy(utf8); }
 
@@ -60,6 +60,8 @@ const DialogTemplate* Templates(win::UINT id) {
         Ctl(kMemo, ControlKind::Edit, 60, 90, 100, 30, CS::MultiLine | CS::TabStop),
         Ctl(kPlainCheck, ControlKind::CheckBox, 5, 125, 40, 10, 0),
         Ctl(kPushLike, ControlKind::CheckBox, 50, 125, 10, 10, CS::PushLike),
+        Ctl(kPainted, ControlKind::Static, 165, 90, 60, 14, CS::FillWhite | CS::Sunken | CS::Painted),
+        Ctl(kProgress, ControlKind::Progress, 70, 125, 100, 12, 0),
     };
     return d;
   }();
@@ -351,6 +353,83 @@ TEST_F(ControlsTest, NonAutomaticButtonsOnlyReportTheClick) {
     button->SetCheck(win::BST_CHECKED);
     EXPECT_EQ(button->GetCheck(), win::BST_CHECKED);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, PaintedStaticKeepsWhatTheProgramDrew) {
+  win::CWnd* box = dialog.GetDlgItem(kPainted);
+  win::CRect r;
+  box->GetClientRect(&r);
+  // The sunken edge lies outside the client area: the client area is white edge to edge.
+  const win::RECT outer = win::DialogUnitsToPixels(dialog.base_units(), 165, 90, 60, 14);
+  EXPECT_EQ(r.Width(), outer.right - outer.left - 2);
+  {
+    win::CClientDC dc(box);
+    EXPECT_EQ(dc.GetPixel(0, 0), win::RGB(255, 255, 255));
+    dc.FillSolidRect(2, 2, 5, 5, win::RGB(255, 0, 0));
+  }
+  dialog.Invalidate();
+  box->Invalidate();
+  win::PumpWaitingMessages();
+  win::CClientDC dc(box);
+  EXPECT_EQ(dc.GetPixel(3, 3), win::RGB(255, 0, 0));
+  // Hidden and shown again, its edge goes with it.
+  box->ShowWindow(win::SW_HIDE);
+  box->ShowWindow(win::SW_SHOW);
+  EXPECT_EQ(dc.GetPixel(3, 3), win::RGB(255, 0, 0));
+}
+
+TEST_F(ControlsTest, ProgressBarFillsToItsPositionAndCanBeDrawnOver) {
+  auto* bar = Item<win::CProgressCtrl>(kProgress);
+  bar->SetRange(0, 2);
+  EXPECT_EQ(bar->SetPos(1), 0);
+  win::PumpWaitingMessages();
+  win::CRect r;
+  bar->GetClientRect(&r);
+  {
+    win::CClientDC dc(bar);
+    EXPECT_NE(dc.GetPixel(4, r.Height() / 2), dc.GetPixel(r.Width() - 4, r.Height() / 2));  // half filled
+    dc.FillSolidRect(&r, win::RGB(255, 255, 255));
+  }
+  win::PumpWaitingMessages();
+  {
+    win::CClientDC dc(bar);
+    EXPECT_EQ(dc.GetPixel(4, r.Height() / 2), win::RGB(255, 255, 255));  // what was drawn stays
+  }
+  bar->SetPos(5);  // clamped to the range, and painted again
+  EXPECT_EQ(bar->GetPos(), 2);
+  win::PumpWaitingMessages();
+  win::CClientDC dc(bar);
+  EXPECT_NE(dc.GetPixel(r.Width() - 5, r.Height() / 2), win::RGB(255, 255, 255));
+}
+
+TEST_F(ControlsTest, ComboAndListTellSelectionAndFocus) {
+  QWidget* window = Widget(&dialog);
+  window->activateWindow();
+  QApplication::processEvents();
+  auto* combo = Item<win::CComboBox>(kCombo);
+  for (const char* s : {"A:", "B:", "C:"}) combo->AddString(s);
+  combo->SetCurSel(0);
+  EXPECT_TRUE(dialog.notices.empty());
+  QWidget* combo_widget = Widget(combo);
+  combo_widget->setFocus();
+  QApplication::processEvents();
+  Key(combo_widget, QEvent::KeyPress, Qt::Key_Down);
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  EXPECT_NE(std::find(dialog.notices.begin(), dialog.notices.end(), Notice{kCombo, win::CBN_SELCHANGE}),
+            dialog.notices.end());
+
+  dialog.notices.clear();
+  Widget(dialog.GetDlgItem(kList))->setFocus();
+  QApplication::processEvents();
+  Widget(dialog.GetDlgItem(kEdit))->setFocus();
+  QApplication::processEvents();
+  const std::vector<Notice> expected = {{kCombo, win::CBN_KILLFOCUS}, {kList, win::LBN_SETFOCUS},
+                                        {kList, win::LBN_KILLFOCUS}};
+  EXPECT_EQ(dialog.notices, expected);
 }
 
 }  // namespace
