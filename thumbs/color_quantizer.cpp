@@ -19,9 +19,12 @@ constexpr double kPopulationFraction = 0.5;
 constexpr int kHashBits = std::min(kPrecision, 6);
 constexpr int kHashShift = kPrecision - kHashBits;
 constexpr std::uint32_t kHashSize = 1u << (3 * kHashBits);
+constexpr std::uint32_t kHashWords = kHashSize / 64;
 
-constexpr std::uint32_t kBlocksPerChunk = 2048;
-constexpr std::uint32_t kMaxChunks = 2048;  // MAX_CBLOCKS in the message below
+// 2,048 chunks of 2,048 colour blocks (MAX_CBLOCKS). One bucket per colour means at
+// most 262,144 blocks, so the limit, and its message, cannot be reached.
+constexpr std::uint32_t kMaxColorBlocks = 2048 * 2048;
+static_assert(kHashSize <= kMaxColorBlocks);
 
 // The largest possible distance |Δblue| + |Δgreen| + |Δred|, plus one.
 constexpr int kNoDistance = 768;
@@ -30,7 +33,6 @@ enum class Failure {
   kNone,
   kPixelSpace,
   kHashLists,
-  kTooManyBlocks,
   kBlockChunk,
   kRootBox,
   kPopulationZero,
@@ -38,11 +40,13 @@ enum class Failure {
   kNotSplittable,
 };
 
+// A colour block: one reduced colour with its pixel count. Boxes hold ranges of
+// the colour list, so the blocks move with their components at hand and a split
+// walks contiguous memory.
 struct ColorBlock {
   std::uint8_t c[3];
-  std::uint8_t box;  // position of the box the colour ended in
-  std::uint32_t key;
   std::uint32_t count;  // pixels of this colour
+  std::uint32_t id;     // position in key order, which the pixels refer to
 };
 
 // A box's colours are the blocks order[begin, end): a split partitions that range
@@ -52,14 +56,49 @@ struct Box {
   std::uint8_t max[3];
   std::uint32_t begin;
   std::uint32_t end;
-
   std::uint32_t ColorCount() const { return end - begin; }
   int Extent(int axis) const { return max[axis] - min[axis]; }
-  int SquaredDiagonal() const {
-    return Extent(0) * Extent(0) + Extent(1) * Extent(1) + Extent(2) * Extent(2);
-  }
 };
 
+// Bits set in x. Written out because the baseline x86-64 target has no popcount
+// instruction and the library call costs more than these few operations.
+inline std::uint32_t CountBits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<std::uint32_t>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// An array kept from one run to the next and grown when a run needs more.
+template <typename T>
+class ReusedArray {
+ public:
+  bool Reserve(std::size_t count) {
+    if (count <= capacity_) return true;
+    data_.reset(new (std::nothrow) T[count]);
+    capacity_ = data_ ? count : 0;
+    return data_ != nullptr;
+  }
+  // Gives back storage that only a rare large picture needed.
+  void ReleaseIfOver(std::size_t bytes) {
+    if (capacity_ * sizeof(T) > bytes) {
+      data_.reset();
+      capacity_ = 0;
+    }
+  }
+  T* get() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+// What a 120 × 120 thumbnail needs stays between runs; more is given back.
+constexpr std::size_t kKeptArrayBytes = 1 << 20;
+
+// The working storage lives from one run to the next in its thread: thumbnails are
+// quantized one after another, and storage freed after each run goes back to the
+// system only to be faulted in again, page by page, on the next.
 class Quantizer {
  public:
   Failure Run(const win::BITMAPINFOHEADER& header, const unsigned char* source, win::BITMAPINFO256* target,
@@ -67,25 +106,28 @@ class Quantizer {
 
  private:
   Failure CollectColors(const unsigned char* source);
-  Failure NewBlock(std::uint32_t* id);
-  ColorBlock& Block(std::uint32_t id) { return chunks_[id / kBlocksPerChunk][id % kBlocksPerChunk]; }
   Failure MedianCut();
   int LargestPopulation() const;
   int LargestDiagonal() const;
   static int ChooseAxis(const Box& box);
-  void Split(Box& box, int axis);
-  void Update(Box& box);
+  void Split(int chosen, int axis);
+  void Update(int b);
   void WritePalette(win::RGBQUAD* palette, unsigned char* indices);
+  void ReleaseLargeStorage();
 
   std::uint32_t pixel_count_ = 0;
-  std::unique_ptr<std::uint32_t[]> pixel_blocks_;  // the colour block of each pixel
-  std::unique_ptr<std::unique_ptr<ColorBlock[]>[]> chunks_;
   std::uint32_t block_count_ = 0;
-  std::unique_ptr<std::uint32_t[]> order_;    // block ids, boxes as ranges
-  std::unique_ptr<std::uint32_t[]> scratch_;  // the blocks leaving a box during a split
-  std::unique_ptr<Box[]> boxes_;
   int box_count_ = 0;
-  int colors_ = 0;  // palette entries produced
+  int colors_ = 0;                            // palette entries produced
+  ReusedArray<std::uint32_t> pixel_blocks_;   // the colour block (id) of each pixel
+  ReusedArray<std::uint64_t> used_;           // the colour hash: a bit per bucket
+  ReusedArray<std::uint32_t> used_before_;    // used buckets before each word of bits
+  ReusedArray<ColorBlock> order_;             // the colour list, boxes as ranges
+  ReusedArray<ColorBlock> scratch_;           // the blocks leaving a box during a split
+  ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each block id
+  ReusedArray<Box> boxes_;
+  std::uint32_t color_counts_[kRequestedColors];  // of each box
+  int diagonals_[kRequestedColors];               // squared, of each box
 };
 
 Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char* source,
@@ -96,104 +138,99 @@ Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char*
   // Pixel indices are 32-bit.
   if (pixels > static_cast<long long>(UINT32_MAX)) return Failure::kPixelSpace;
   pixel_count_ = static_cast<std::uint32_t>(pixels);
-  pixel_blocks_.reset(new (std::nothrow) std::uint32_t[pixel_count_ ? pixel_count_ : 1]);
-  chunks_.reset(new (std::nothrow) std::unique_ptr<ColorBlock[]>[kMaxChunks]);
-  if (!pixel_blocks_ || !chunks_) return Failure::kPixelSpace;
+  block_count_ = 0;
+  box_count_ = 0;
+  colors_ = 0;
+  if (!pixel_blocks_.Reserve(pixel_count_)) return Failure::kPixelSpace;
 
-  if (Failure failure = CollectColors(source); failure != Failure::kNone) return failure;
-  if (Failure failure = MedianCut(); failure != Failure::kNone) return failure;
-
-  std::memcpy(&target->bmiHeader, &header, sizeof header);
-  target->bmiHeader.biPlanes = 1;
-  target->bmiHeader.biBitCount = 8;
-  target->bmiHeader.biCompression = win::BI_RGB;
-  target->bmiHeader.biSizeImage = 0;
-  target->bmiHeader.biClrUsed = 256;
-  WritePalette(target->bmiColors, indices);
-  return Failure::kNone;
+  Failure failure = CollectColors(source);
+  if (failure == Failure::kNone) failure = MedianCut();
+  if (failure == Failure::kNone) {
+    std::memcpy(&target->bmiHeader, &header, sizeof header);
+    target->bmiHeader.biPlanes = 1;
+    target->bmiHeader.biBitCount = 8;
+    target->bmiHeader.biCompression = win::BI_RGB;
+    target->bmiHeader.biSizeImage = 0;
+    target->bmiHeader.biClrUsed = 256;
+    WritePalette(target->bmiColors, indices);
+  }
+  ReleaseLargeStorage();
+  return failure;
 }
 
-Failure Quantizer::NewBlock(std::uint32_t* id) {
-  const std::uint32_t chunk = block_count_ / kBlocksPerChunk;
-  if (block_count_ % kBlocksPerChunk == 0) {
-    if (chunk >= kMaxChunks) return Failure::kTooManyBlocks;
-    chunks_[chunk].reset(new (std::nothrow) ColorBlock[kBlocksPerChunk]);
-    if (!chunks_[chunk]) return Failure::kBlockChunk;
-  }
-  *id = block_count_++;
-  return Failure::kNone;
+void Quantizer::ReleaseLargeStorage() {
+  pixel_blocks_.ReleaseIfOver(kKeptArrayBytes);
+  order_.ReleaseIfOver(kKeptArrayBytes);
+  scratch_.ReleaseIfOver(kKeptArrayBytes);
 }
 
 Failure Quantizer::CollectColors(const unsigned char* source) {
-  // Bucket heads, and a bit per bucket saying whether it is in use: only the bits
-  // need clearing, and walking them chains the colours in bucket order.
-  std::unique_ptr<std::uint32_t[]> heads(new (std::nothrow) std::uint32_t[kHashSize]);
-  std::unique_ptr<std::uint64_t[]> used(new (std::nothrow) std::uint64_t[kHashSize / 64]());
-  if (!heads || !used) return Failure::kHashLists;
+  // Each bucket holds one colour, so the hash is a bit per bucket saying whether
+  // the colour occurs, and a colour's block is numbered by the used buckets before
+  // it: the blocks come out in bucket order, which is the order of the colour list.
+  // 48 KB instead of a 1 MB table of list heads keeps the whole walk in the cache.
+  if (!used_.Reserve(kHashWords) || !used_before_.Reserve(kHashWords)) return Failure::kHashLists;
+  std::uint64_t* const used = used_.get();
+  std::uint32_t* const used_before = used_before_.get();
+  std::uint32_t* const pixel_blocks = pixel_blocks_.get();
+  const std::uint32_t pixel_count = pixel_count_;
+  std::memset(used, 0, kHashWords * sizeof(std::uint64_t));
 
-  for (std::uint32_t p = 0; p < pixel_count_; ++p, source += 3) {
-    const std::uint8_t c0 = source[0] >> (8 - kPrecision);
-    const std::uint8_t c1 = source[1] >> (8 - kPrecision);
-    const std::uint8_t c2 = source[2] >> (8 - kPrecision);
-    const std::uint32_t bucket = static_cast<std::uint32_t>(c0 >> kHashShift) << (2 * kHashBits) |
-                                 static_cast<std::uint32_t>(c1 >> kHashShift) << kHashBits |
-                                 static_cast<std::uint32_t>(c2 >> kHashShift);
-    std::uint64_t& word = used[bucket / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (bucket % 64);
-    std::uint32_t id;
-    if (word & bit) {
-      id = heads[bucket];
-      ++Block(id).count;
-    } else {
-      if (Failure failure = NewBlock(&id); failure != Failure::kNone) return failure;
-      ColorBlock& block = Block(id);
-      block.c[0] = c0;
-      block.c[1] = c1;
-      block.c[2] = c2;
-      block.box = 0;
-      block.key = static_cast<std::uint32_t>(c0) * 65536 + static_cast<std::uint32_t>(c1) * 256 + c2;
-      block.count = 1;
-      heads[bucket] = id;
-      word |= bit;
-    }
-    pixel_blocks_[p] = id;
+  for (std::uint32_t p = 0; p < pixel_count; ++p, source += 3) {
+    const std::uint32_t c0 = source[0] >> (8 - kPrecision);
+    const std::uint32_t c1 = source[1] >> (8 - kPrecision);
+    const std::uint32_t c2 = source[2] >> (8 - kPrecision);
+    const std::uint32_t bucket =
+        (c0 >> kHashShift) << (2 * kHashBits) | (c1 >> kHashShift) << kHashBits | (c2 >> kHashShift);
+    used[bucket / 64] |= std::uint64_t{1} << (bucket % 64);
+    pixel_blocks[p] = bucket;
   }
+  std::uint32_t colors = 0;
+  for (std::uint32_t w = 0; w < kHashWords; ++w) {
+    used_before[w] = colors;
+    colors += CountBits(used[w]);
+  }
+  block_count_ = colors;
 
-  order_.reset(new (std::nothrow) std::uint32_t[block_count_ ? block_count_ : 1]);
-  scratch_.reset(new (std::nothrow) std::uint32_t[block_count_ ? block_count_ : 1]);
-  if (!order_ || !scratch_) return Failure::kBlockChunk;
-  std::uint32_t next = 0;
-  for (std::uint32_t w = 0; w < kHashSize / 64; ++w) {
-    for (std::uint64_t bits = used[w]; bits; bits &= bits - 1) {
-      order_[next++] = heads[w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits))];
+  if (!order_.Reserve(colors) || !scratch_.Reserve(colors) || !palette_index_.Reserve(colors)) {
+    return Failure::kBlockChunk;
+  }
+  ColorBlock* const blocks = order_.get();
+  for (std::uint32_t w = 0, id = 0; w < kHashWords; ++w) {
+    for (std::uint64_t bits = used[w]; bits; bits &= bits - 1, ++id) {
+      const std::uint32_t bucket = w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits));
+      constexpr std::uint32_t kMask = (1u << kHashBits) - 1;
+      blocks[id] = ColorBlock{{static_cast<std::uint8_t>(bucket >> (2 * kHashBits)),
+                               static_cast<std::uint8_t>((bucket >> kHashBits) & kMask),
+                               static_cast<std::uint8_t>(bucket & kMask)},
+                              0, id};
     }
+  }
+  for (std::uint32_t p = 0; p < pixel_count; ++p) {
+    const std::uint32_t bucket = pixel_blocks[p];
+    const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
+    const std::uint32_t id = used_before[bucket / 64] + CountBits(used[bucket / 64] & below);
+    pixel_blocks[p] = id;
+    ++blocks[id].count;
   }
   return Failure::kNone;
 }
 
-int Quantizer::LargestPopulation() const {
-  int best = -1;
-  std::uint32_t largest = 0;
-  for (int b = 0; b < box_count_; ++b) {
-    if (boxes_[b].ColorCount() > largest) {
-      largest = boxes_[b].ColorCount();
-      best = b;
-    }
-  }
-  return best;
+// The first box with the largest value, or −1 when every value is 0. The values are
+// kept in arrays of their own so that the search is a plain walk over integers.
+template <typename T>
+int FirstLargest(const T* values, int count) {
+  T largest = 0;
+  for (int b = 0; b < count; ++b) largest = std::max(largest, values[b]);
+  if (largest == 0) return -1;
+  int b = 0;
+  while (values[b] != largest) ++b;
+  return b;
 }
 
-int Quantizer::LargestDiagonal() const {
-  int best = -1;
-  int largest = 0;
-  for (int b = 0; b < box_count_; ++b) {
-    if (boxes_[b].SquaredDiagonal() > largest) {
-      largest = boxes_[b].SquaredDiagonal();
-      best = b;
-    }
-  }
-  return best;
-}
+int Quantizer::LargestPopulation() const { return FirstLargest(color_counts_, box_count_); }
+
+int Quantizer::LargestDiagonal() const { return FirstLargest(diagonals_, box_count_); }
 
 // On equal extents component 2 wins over 1 and 0, and 1 over 0.
 int Quantizer::ChooseAxis(const Box& box) {
@@ -203,52 +240,71 @@ int Quantizer::ChooseAxis(const Box& box) {
   return axis;
 }
 
-void Quantizer::Update(Box& box) {
-  box.min[0] = box.min[1] = box.min[2] = 255;
-  box.max[0] = box.max[1] = box.max[2] = 0;
+void Quantizer::Update(int b) {
+  // Scalars rather than arrays keep the six bounds in registers.
+  Box& box = boxes_.get()[b];
+  const ColorBlock* const blocks = order_.get();
+  unsigned min0 = 255, min1 = 255, min2 = 255, max0 = 0, max1 = 0, max2 = 0;
   for (std::uint32_t i = box.begin; i < box.end; ++i) {
-    const ColorBlock& block = Block(order_[i]);
-    for (int k = 0; k < 3; ++k) {
-      box.min[k] = std::min(box.min[k], block.c[k]);
-      box.max[k] = std::max(box.max[k], block.c[k]);
-    }
+    const ColorBlock& block = blocks[i];
+    min0 = std::min<unsigned>(min0, block.c[0]);
+    min1 = std::min<unsigned>(min1, block.c[1]);
+    min2 = std::min<unsigned>(min2, block.c[2]);
+    max0 = std::max<unsigned>(max0, block.c[0]);
+    max1 = std::max<unsigned>(max1, block.c[1]);
+    max2 = std::max<unsigned>(max2, block.c[2]);
   }
+  box.min[0] = static_cast<std::uint8_t>(min0);
+  box.min[1] = static_cast<std::uint8_t>(min1);
+  box.min[2] = static_cast<std::uint8_t>(min2);
+  box.max[0] = static_cast<std::uint8_t>(max0);
+  box.max[1] = static_cast<std::uint8_t>(max1);
+  box.max[2] = static_cast<std::uint8_t>(max2);
+  color_counts_[b] = box.ColorCount();
+  diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
 }
 
-void Quantizer::Split(Box& box, int axis) {
-  Box& added = boxes_[box_count_++];
+void Quantizer::Split(int chosen, int axis) {
+  Box& box = boxes_.get()[chosen];
+  const int added_index = box_count_++;
+  Box& added = boxes_.get()[added_index];
   const int half = box.Extent(axis) >> 1;
   added = box;
   box.max[axis] = static_cast<std::uint8_t>(box.min[axis] + half);
   added.min[axis] = static_cast<std::uint8_t>(added.max[axis] - half);
 
+  // A stable partition without branches on the colours, which follow no pattern.
+  ColorBlock* const blocks = order_.get();
+  ColorBlock* const leaving = scratch_.get();
+  const unsigned limit = box.max[axis];
+  const std::uint32_t end = box.end;
   std::uint32_t kept = box.begin;
   std::uint32_t moved = 0;
-  for (std::uint32_t i = box.begin; i < box.end; ++i) {
-    const std::uint32_t id = order_[i];
-    if (Block(id).c[axis] > box.max[axis]) {
-      scratch_[moved++] = id;
-    } else {
-      order_[kept++] = id;
-    }
+  for (std::uint32_t i = box.begin; i < end; ++i) {
+    const std::uint32_t moves = blocks[i].c[axis] > limit;
+    const ColorBlock block = blocks[i];
+    blocks[kept] = block;
+    leaving[moved] = block;
+    kept += 1 - moves;
+    moved += moves;
   }
-  std::copy(scratch_.get(), scratch_.get() + moved, order_.get() + kept);
+  std::copy(leaving, leaving + moved, blocks + kept);
   box.end = kept;
   added.begin = kept;
-  Update(box);
-  Update(added);
+  Update(chosen);
+  Update(added_index);
 }
 
 Failure Quantizer::MedianCut() {
   colors_ = static_cast<int>(std::min<std::uint32_t>(kRequestedColors, block_count_));
   // Every box comes from this one allocation, so only the root can fail.
-  boxes_.reset(new (std::nothrow) Box[colors_ ? colors_ : 1]);
-  if (!boxes_) return Failure::kRootBox;
+  if (!boxes_.Reserve(kRequestedColors)) return Failure::kRootBox;
   if (colors_ == 0) return Failure::kNone;
-  boxes_[0].begin = 0;
-  boxes_[0].end = block_count_;
+  Box* const boxes = boxes_.get();
+  boxes[0].begin = 0;
+  boxes[0].end = block_count_;
   box_count_ = 1;
-  Update(boxes_[0]);
+  Update(0);
 
   bool population_mode = true;
   for (int i = 0; i < colors_ - 1; ++i) {
@@ -258,16 +314,16 @@ Failure Quantizer::MedianCut() {
     if (by_population) {
       chosen = LargestPopulation();
       if (chosen < 0) return Failure::kPopulationZero;
-      axis = ChooseAxis(boxes_[chosen]);
-      if (boxes_[chosen].Extent(axis) < 2) population_mode = by_population = false;
+      axis = ChooseAxis(boxes[chosen]);
+      if (boxes[chosen].Extent(axis) < 2) population_mode = by_population = false;
     }
     if (!by_population) {
       chosen = LargestDiagonal();
       if (chosen < 0) return Failure::kNormZero;
-      axis = ChooseAxis(boxes_[chosen]);
-      if (boxes_[chosen].Extent(axis) == 0) return Failure::kNotSplittable;
+      axis = ChooseAxis(boxes[chosen]);
+      if (boxes[chosen].Extent(axis) == 0) return Failure::kNotSplittable;
     }
-    Split(boxes_[chosen], axis);
+    Split(chosen, axis);
   }
   return Failure::kNone;
 }
@@ -275,59 +331,75 @@ Failure Quantizer::MedianCut() {
 void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
   std::memset(palette, 0, 256 * sizeof(win::RGBQUAD));
   if (colors_ == 0) return;
+  const ColorBlock* const blocks = order_.get();
+  const Box* const boxes = boxes_.get();
 
   // Pixel-weighted mean of the reduced components, expanded back to 8 bits.
-  std::uint8_t entries[kRequestedColors][3];
+  int entries[3][kRequestedColors];
   for (int b = 0; b < colors_; ++b) {
     std::uint64_t sums[3] = {0, 0, 0};
     std::uint64_t total = 0;
-    for (std::uint32_t i = boxes_[b].begin; i < boxes_[b].end; ++i) {
-      ColorBlock& block = Block(order_[i]);
-      block.box = static_cast<std::uint8_t>(b);
-      for (int k = 0; k < 3; ++k) sums[k] += static_cast<std::uint64_t>(block.c[k]) * block.count;
-      total += block.count;
+    for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
+      for (int k = 0; k < 3; ++k) sums[k] += static_cast<std::uint64_t>(blocks[i].c[k]) * blocks[i].count;
+      total += blocks[i].count;
     }
-    for (int k = 0; k < 3; ++k) {
-      entries[b][k] = static_cast<std::uint8_t>((sums[k] / total) << (8 - kPrecision));
-    }
+    for (int k = 0; k < 3; ++k) entries[k][b] = static_cast<int>(sums[k] / total) << (8 - kPrecision);
   }
 
-  // Renumber as a chain of similar colours from the darkest; ties go to the lowest
-  // provisional index.
-  std::uint8_t new_index[kRequestedColors];
-  bool placed[kRequestedColors] = {};
-  int last = 0;
+  // Renumber as a chain of similar colours from the darkest. The entries not yet
+  // placed stay in provisional order, so that ties go to the lowest index; they are
+  // kept as separate arrays of components so that the distances vectorise.
+  int darkest = 0;
   for (int b = 1; b < colors_; ++b) {
-    const int sum = entries[b][0] + entries[b][1] + entries[b][2];
-    if (sum < entries[last][0] + entries[last][1] + entries[last][2]) last = b;
-  }
-  new_index[last] = 0;
-  placed[last] = true;
-  for (int next = 1; next < colors_; ++next) {
-    int nearest = -1;
-    int best = kNoDistance;
-    for (int b = 0; b < colors_; ++b) {
-      if (placed[b]) continue;
-      const int distance = std::abs(entries[b][0] - entries[last][0]) + std::abs(entries[b][1] - entries[last][1]) +
-                           std::abs(entries[b][2] - entries[last][2]);
-      if (distance < best) {
-        best = distance;
-        nearest = b;
-      }
+    if (entries[0][b] + entries[1][b] + entries[2][b] < entries[0][darkest] + entries[1][darkest] + entries[2][darkest]) {
+      darkest = b;
     }
-    new_index[nearest] = static_cast<std::uint8_t>(next);
-    placed[nearest] = true;
-    last = nearest;
+  }
+  int left_blue[kRequestedColors], left_green[kRequestedColors], left_red[kRequestedColors];
+  int left_entry[kRequestedColors];
+  int left_count = 0;
+  for (int b = 0; b < colors_; ++b) {
+    if (b == darkest) continue;
+    left_blue[left_count] = entries[0][b];
+    left_green[left_count] = entries[1][b];
+    left_red[left_count] = entries[2][b];
+    left_entry[left_count++] = b;
+  }
+  std::uint8_t new_index[kRequestedColors];
+  new_index[darkest] = 0;
+  int last_blue = entries[0][darkest], last_green = entries[1][darkest], last_red = entries[2][darkest];
+  int distances[kRequestedColors];
+  for (int next = 1; next < colors_; ++next) {
+    int best = kNoDistance;
+    for (int i = 0; i < left_count; ++i) {
+      distances[i] = std::abs(left_blue[i] - last_blue) + std::abs(left_green[i] - last_green) +
+                     std::abs(left_red[i] - last_red);
+      best = std::min(best, distances[i]);
+    }
+    int nearest = 0;
+    while (distances[nearest] != best) ++nearest;
+    new_index[left_entry[nearest]] = static_cast<std::uint8_t>(next);
+    last_blue = left_blue[nearest];
+    last_green = left_green[nearest];
+    last_red = left_red[nearest];
+    for (int* array : {left_blue, left_green, left_red, left_entry}) {
+      std::copy(array + nearest + 1, array + left_count, array + nearest);
+    }
+    --left_count;
   }
 
+  // Each pixel takes the new index of the box its colour fell into.
+  std::uint8_t* const palette_index = palette_index_.get();
   for (int b = 0; b < colors_; ++b) {
     win::RGBQUAD& quad = palette[new_index[b]];
-    quad.rgbBlue = entries[b][0];
-    quad.rgbGreen = entries[b][1];
-    quad.rgbRed = entries[b][2];
+    quad.rgbBlue = static_cast<std::uint8_t>(entries[0][b]);
+    quad.rgbGreen = static_cast<std::uint8_t>(entries[1][b]);
+    quad.rgbRed = static_cast<std::uint8_t>(entries[2][b]);
     quad.rgbReserved = 0;
+    for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) palette_index[blocks[i].id] = new_index[b];
   }
-  for (std::uint32_t p = 0; p < pixel_count_; ++p) indices[p] = new_index[Block(pixel_blocks_[p]).box];
+  const std::uint32_t* const pixel_blocks = pixel_blocks_.get();
+  for (std::uint32_t p = 0; p < pixel_count_; ++p) indices[p] = palette_index[pixel_blocks[p]];
 }
 
 // The program cannot go on without a palette. Exit status 1 throughout: an
@@ -337,9 +409,6 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
   switch (failure) {
     case Failure::kPixelSpace: message = "lvgamut: cannot allocate pixel space!\n"; break;
     case Failure::kHashLists: message = "lvgamut: Unable to allocate hash lists!\n"; break;
-    case Failure::kTooManyBlocks:
-      message = "lvgamut: too many color blocks!\n        recompile with larger MAX_CBLOCKS";
-      break;
     case Failure::kBlockChunk: message = "lvgamut: unable to allocate color block!"; break;
     case Failure::kRootBox: message = "lvgamut: Not enough memory for root box!\n"; break;
     case Failure::kPopulationZero: message = "lvgamut: Largest box population was 0!\n"; break;
@@ -359,11 +428,7 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
 
 void QuantizeColors(const win::BITMAPINFOHEADER* source_header, const unsigned char* source_pixels,
                     win::BITMAPINFO256* target, unsigned char* target_pixels) {
-  Failure failure;
-  {
-    // All working storage is freed before a failure ends the process.
-    Quantizer quantizer;
-    failure = quantizer.Run(*source_header, source_pixels, target, target_pixels);
-  }
+  thread_local Quantizer quantizer;
+  const Failure failure = quantizer.Run(*source_header, source_pixels, target, target_pixels);
   if (failure != Failure::kNone) ExitWithMessage(failure);
 }
