@@ -99,9 +99,12 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
                 FolderLoadListener& listener) {
   if (table.count >= kMaxEntries) return 0;
+  // A name cut to fit could name another file.
+  const std::size_t length = std::strlen(name);
+  if (length > static_cast<std::size_t>(kMaxNameBytes)) return 0;
   const int index = table.count;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
-  CopyName(entry.name, name, std::strlen(name));
+  CopyName(entry.name, name, length);
   entry.thumbnail_made = 0;
   if (!FillEntry(table, settings, entry)) {
     ClearEntry(table, index);

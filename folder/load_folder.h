@@ -31,7 +31,7 @@ class FolderLoadListener {
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener);
 
 // Adds the file name + ".jpg" of the open folder at the end of the table and makes
-// it current. Returns 0 (and changes nothing) when the table is full or the file's
-// status cannot be read.
+// it current. Returns 0 (and changes nothing) when the table is full, the name is
+// longer than an entry holds or the file's status cannot be read.
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
                 FolderLoadListener& listener);

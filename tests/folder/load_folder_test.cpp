@@ -262,6 +262,8 @@ TEST_F(LoadFolderTest, AppendEntryAddsTheFileAtTheEndAndMakesItCurrent) {
   EXPECT_EQ(table_->missing_thumbnails, 0);
 
   EXPECT_EQ(AppendEntry(*table_, settings_, "missing", view_), 0);
+  const std::string too_long(kMaxNameBytes + 1, 'b');
+  EXPECT_EQ(AppendEntry(*table_, settings_, too_long.c_str(), view_), 0);
   EXPECT_EQ(table_->count, 3);
   EXPECT_STREQ(table_->entries[3].name, "");
 }
