@@ -1,0 +1,78 @@
+#include "thumbs/dib_draw.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+win::HDRAWDIB draw_dib = nullptr;  // one handle for the process
+
+}  // namespace
+
+void OpenDrawDib() {
+  if (draw_dib == nullptr) draw_dib = win::DrawDibOpen();
+}
+
+void CloseDrawDib() {
+  if (draw_dib != nullptr) {
+    win::DrawDibClose(draw_dib);
+    draw_dib = nullptr;
+  }
+}
+
+win::HDRAWDIB DrawDibHandle() { return draw_dib; }
+
+void DrawDibToWindow(win::CWnd* wnd, const win::RECT* rect, const win::BITMAPINFOHEADER* header,
+                     const void* bits) {
+  if (wnd == nullptr || header == nullptr) return;
+  OpenDrawDib();
+  win::RECT target;
+  if (rect != nullptr) target = *rect;
+  else wnd->GetClientRect(&target);
+  win::CClientDC dc(wnd);
+  win::LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  win::DrawDibDraw(draw_dib, &dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                   header, bits, 0, 0, header->biWidth, height, 0);
+}
+
+bool LocatePackedBmp(const unsigned char* image, std::size_t size, const win::BITMAPINFOHEADER** header,
+                     const unsigned char** bits) {
+  constexpr std::size_t kFileHeader = sizeof(win::BITMAPFILEHEADER);
+  if (image == nullptr || size < kFileHeader + sizeof(win::BITMAPINFOHEADER)) return false;
+  win::BITMAPINFOHEADER h;
+  std::memcpy(&h, image + kFileHeader, sizeof h);
+  std::uint32_t off_bits;
+  std::memcpy(&off_bits, image + 10, sizeof off_bits);
+  if (h.biSize < sizeof(win::BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0) return false;
+  if (h.biCompression != win::BI_RGB || (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)) return false;
+  std::uint64_t colors = h.biBitCount == 8 ? (h.biClrUsed != 0 && h.biClrUsed < 256 ? h.biClrUsed : 256) : 0;
+  std::uint64_t palette_end = kFileHeader + static_cast<std::uint64_t>(h.biSize) + colors * sizeof(win::RGBQUAD);
+  std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
+  std::uint64_t pixels_end = off_bits + static_cast<std::uint64_t>(win::DibRowBytes(h)) * rows;
+  if (palette_end > size || off_bits < palette_end || pixels_end > size) return false;
+  // The header is used in place: the palette DrawDib reads follows it.
+  *header = reinterpret_cast<const win::BITMAPINFOHEADER*>(image + kFileHeader);
+  *bits = image + off_bits;
+  return true;
+}
+
+void DrawBmpImage(win::CWnd* wnd, const win::RECT* rect, const unsigned char* image, std::size_t size) {
+  const win::BITMAPINFOHEADER* header;
+  const unsigned char* bits;
+  if (LocatePackedBmp(image, size, &header, &bits)) DrawDibToWindow(wnd, rect, header, bits);
+}
+
+win::BOOL DrawDibPart(win::CDC* dc, const win::RECT& source, const win::RECT& destination,
+                      const win::BITMAPINFOHEADER* header, const void* bits) {
+  return win::DrawDibDraw(draw_dib, dc, destination.left, destination.top, destination.right - destination.left,
+                          destination.bottom - destination.top, header, bits, source.left, source.top,
+                          source.right - source.left, source.bottom - source.top, 0);
+}
+
+win::BOOL DrawBmpImagePart(win::CDC* dc, const win::RECT& source, const win::RECT& destination,
+                           const unsigned char* image, std::size_t size) {
+  const win::BITMAPINFOHEADER* header;
+  const unsigned char* bits;
+  if (!LocatePackedBmp(image, size, &header, &bits)) return win::FALSE;
+  return DrawDibPart(dc, source, destination, header, bits);
+}
