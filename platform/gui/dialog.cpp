@@ -81,7 +81,7 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   outer.bottom = outer.top + height;
   if (!CWnd::Create(t->caption.c_str(), style, outer, owner, 0, ex_style)) return FALSE;
   state()->background = ctl::FaceColor();
-  state()->topmost = state()->topmost || (t->style & DialogStyle::Topmost);
+  SetFont(&font_, FALSE);  // GetFont gives the template's font, as the dialog draws its texts in it
 
   // The template gives the client size; the frame comes on top of it.
   CRect w, c;
@@ -123,6 +123,8 @@ int CDialog::DoModal() {
     ShowWindow(SW_SHOW);
     if (CWnd* first = initial_focus_ ? GetDlgItem(initial_focus_) : nullptr) GotoDlgCtrl(first);
     QEventLoop loop;
+    // A dialog whose window a handler destroyed has ended too.
+    QObject::connect(outer, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop_ = &loop;
     if (!ended_) loop.exec(QEventLoop::DialogExec);
     loop_ = nullptr;

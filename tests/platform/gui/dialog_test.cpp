@@ -181,6 +181,11 @@ TEST_F(DialogTest, ModelessDialogPlacesControlsFromTheTemplate) {
   dialog.ScreenToClient(&r);
   EXPECT_EQ(r, win::CRect(win::DialogUnitsToPixels(u, 90, 100, 50, 14)));
   EXPECT_EQ(ok->GetWindowText(), Sjis("ＯＫ"));
+  win::LOGFONT font;
+  ASSERT_NE(dialog.GetFont(), nullptr);
+  ASSERT_NE(dialog.GetFont()->GetLogFont(&font), 0);
+  EXPECT_STREQ(font.lfFaceName, Sjis("ＭＳ ゴシック").c_str());
+  EXPECT_EQ(ok->GetFont(), dialog.GetFont());
   // The member took the list box over: the dialog finds the member.
   EXPECT_EQ(dialog.GetDlgItem(kListId), &dialog.list);
   EXPECT_EQ(dialog.GetDlgItemText(kEditId), "7");
