@@ -34,22 +34,23 @@ QPixmap ButtonImage(const std::vector<COLORREF>& pixels) {
 CFrameWnd* FrameOf(CWnd* bar) { return dynamic_cast<CFrameWnd*>(bar->GetParent()); }
 
 // Fly-by help: the command's prompt in the status line while the pointer rests on a button.
+// The bar is found through the button's parent, so a bar already destroyed is never touched.
 class FlyByFilter : public QObject {
  public:
-  FlyByFilter(CToolBar* bar, QObject* parent) : QObject(parent), bar_(bar) {}
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if ((bar_->GetBarStyle() & CBRS_FLYBY) == 0) return false;
-    CFrameWnd* frame = FrameOf(bar_);
+    if (event->type() != QEvent::Enter && event->type() != QEvent::Leave) return false;
+    auto* button = qobject_cast<QWidget*>(object);
+    auto* bar = dynamic_cast<CToolBar*>(host::FromWidget(button != nullptr ? button->parentWidget() : nullptr));
+    if (bar == nullptr || (bar->GetBarStyle() & CBRS_FLYBY) == 0) return false;
+    CFrameWnd* frame = FrameOf(bar);
     if (frame == nullptr) return false;
     if (event->type() == QEvent::Enter) frame->SetMessageText(object->property("mivuCmd").toUInt());
-    else if (event->type() == QEvent::Leave) frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    else frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
     return false;
   }
-
- private:
-  CToolBar* bar_;
 };
 
 }  // namespace
@@ -112,7 +113,7 @@ BOOL CToolBar::LoadToolBar(UINT resource_id) {
         QObject::connect(button, &QToolButton::clicked, button, [this, id] {
           if (CWnd* frame = GetParent()) frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         });
-        button->installEventFilter(new FlyByFilter(this, button));
+        button->installEventFilter(new FlyByFilter(button));
         item = button;
       }
       item->setProperty("mivuCmd", id);
