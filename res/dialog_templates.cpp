@@ -56,6 +56,9 @@ DialogTemplate Dialog(const char* caption, int cx, int cy, const char* face, int
   return d;
 }
 
+// The windows the program keeps above the others carry Topmost here as well as
+// being placed topmost when they are made, so that they never show behind.
+//
 // Where a window's sizes are not fixed, the layout follows its font: in
 // "ＭＳ ゴシック" 9 point a half-width character is 4 dialog units wide and a
 // line 8 units high, so the columns below are counted in characters.
@@ -65,7 +68,7 @@ DialogTemplate ImageInfo() {
   // client width, 3 % of the width from the left and top edges.
   const unsigned radio = CS::AutoCheck;
   return Dialog(
-      "", 300, 216, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame,
+      "", 300, 216, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
       {
           Ctl(IDC_INFO_PREVIEW, ControlKind::Static, "", 9, 9, 150, 150, CS::FrameEtched | CS::Painted),
           Ctl(IDC_INFO_PARENT_PATH, ControlKind::Static, "", 166, 9, 128, 14, CS::Sunken | CS::Painted),
@@ -126,7 +129,7 @@ DialogTemplate UsrFolder() {
 
 DialogTemplate Setting() {
   return Dialog(
-      "ＭＩＶＵ環境設定", 217, 184, kPGothic, 9, DS::Caption | DS::CloseBox,
+      "ＭＩＶＵ環境設定", 217, 184, kPGothic, 9, DS::Caption | DS::CloseBox | DS::Topmost,
       {
           Label("ｻﾑﾈｲﾙﾌｫﾙﾀﾞ", 7, 9, 50, 8),
           Ctl(IDC_SET_THUMB_FOLDER, ControlKind::Edit, "", 60, 7, 150, 12,
@@ -164,7 +167,7 @@ DialogTemplate Setting() {
 
 DialogTemplate AutoLoad() {
   return Dialog(
-      "オートプレイ", 160, 60, kPGothic, 9, DS::Caption,
+      "オートプレイ", 160, 60, kPGothic, 9, DS::Caption | DS::Topmost,
       {
           Label("更新間隔", 5, 7, 36, 8),
           Ctl(IDC_AUTO_INTERVAL, ControlKind::Trackbar, "", 40, 4, 82, 14, CS::NoTicks | CS::TabStop),
@@ -181,7 +184,7 @@ DialogTemplate AutoLoad() {
 }
 
 DialogTemplate Help() {
-  return Dialog("ＭＩＶＵ の使い方", 185, 225, kGothic, 10, DS::Caption,
+  return Dialog("ＭＩＶＵ の使い方", 185, 225, kGothic, 10, DS::Caption | DS::Topmost,
                 {
                     Ctl(kNone, ControlKind::Icon, "", 7, 5, 20, 20),
                     Ctl(IDC_HELP_TOPICS, ControlKind::ComboBox, "", 32, 8, 146, 120, CS::TabStop | CS::VScroll),
@@ -193,7 +196,7 @@ DialogTemplate Help() {
 }
 
 DialogTemplate BulkThumb() {
-  return Dialog("サムネイル一括作成", 181, 87, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame,
+  return Dialog("サムネイル一括作成", 181, 87, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
                 {
                     Button(kOk, "実行", 96, 66, 35, 14, CS::DefaultButton | CS::TabStop),
                     Button(kCancel, "戻る", 136, 66, 35, 14),
@@ -226,7 +229,7 @@ DialogTemplate SelFolder() {
 }
 
 DialogTemplate Message() {
-  return Dialog("ＭＩＶＵ ＭＥＳＳＡＧＥ", 155, 69, kPGothic, 10, DS::Caption | DS::ModalFrame,
+  return Dialog("ＭＩＶＵ ＭＥＳＳＡＧＥ", 155, 69, kPGothic, 10, DS::Caption | DS::ModalFrame | DS::Topmost,
                 {
                     Ctl(IDC_MSG_TOP, ControlKind::Static, "", 0, 11, 155, 10, CS::Centre),
                     Ctl(IDC_MSG_MIDDLE, ControlKind::Static, "", 0, 28, 155, 10, CS::Centre),
@@ -250,7 +253,7 @@ DialogTemplate RenameFolder() {
 }
 
 DialogTemplate PurgeThumb() {
-  return Dialog("不要サムネイル削除", 181, 87, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame,
+  return Dialog("不要サムネイル削除", 181, 87, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
                 {
                     Button(kOk, "実行", 96, 66, 35, 14, CS::DefaultButton | CS::TabStop),
                     Button(kCancel, "戻る", 136, 66, 35, 14),
@@ -262,11 +265,11 @@ DialogTemplate PurgeThumb() {
 
 DialogTemplate Region() {
   // 120 pixels on the long side of the client area, set at every layout.
-  return Dialog("表示範囲", 80, 80, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ToolWindow, {});
+  return Dialog("表示範囲", 80, 80, kPGothic, 9, DS::Caption | DS::CloseBox | DS::ToolWindow | DS::Topmost, {});
 }
 
 DialogTemplate ZoomBar() {
-  return Dialog("", 65, 10, kGothic, 9, DS::Borderless,
+  return Dialog("", 65, 10, kGothic, 9, DS::Borderless | DS::Topmost,
                 {
                     Ctl(IDC_ZOOM_TRACKBAR, ControlKind::Trackbar, "", 0, 0, 45, 10, CS::NoTicks),
                     Ctl(IDC_ZOOM_PERCENT, ControlKind::PushButton, "100%", 45, 0, 20, 10, CS::Flat),
