@@ -1,0 +1,206 @@
+#include "viewer/image_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include "app/program_windows.h"
+#include "platform/gui/messages.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/region_dlg.h"
+#include "viewer/zoom_bar.h"
+
+namespace viewer_test {
+namespace {
+
+class ImageWndTest : public ViewerFixture {
+ protected:
+  CImageWnd& image() { return *windows_->image_wnd(); }
+  // Loads the entry as the view's timer does and lets the window paint.
+  void Show(int index) {
+    host_.current = index;
+    image().LoadImage(index);
+    Pump();
+  }
+  win::CRect WindowRect() {
+    win::CRect r;
+    image().GetWindowRect(&r);
+    return r;
+  }
+};
+
+TEST_F(ImageWndTest, LoadShowsThePictureSizedToItWithoutActivating) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  host_.full_image_request = 1;
+  Show(0);
+  EXPECT_EQ(host_.full_image_request, 0);
+  EXPECT_EQ(g_image_shown, 1);
+  EXPECT_TRUE(image().IsWindowVisible());
+  EXPECT_EQ(image().picture_width, 400);
+  EXPECT_EQ(image().picture_height, 300);
+  EXPECT_EQ(image().GetWindowText(), "C:\\Pics\\a.jpg");
+  win::CRect client;
+  image().GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 400);
+  EXPECT_EQ(client.Height(), 300);
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 10, 150)));
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), 390, 150)));
+  EXPECT_EQ(image().scroll_mode, 0);
+  EXPECT_FALSE(g_region_shown);
+  // The zoom bar sits at the right end of the caption.
+  EXPECT_EQ(g_zoom_bar_shown, 1);
+  EXPECT_TRUE(windows_->zoom_bar()->IsWindowVisible());
+}
+
+TEST_F(ImageWndTest, IndexOutsideTheTableAndUnreadableFiles) {
+  AddPicture("broken", "not a jpeg");
+  image().LoadImage(5);
+  image().LoadImage(-1);
+  EXPECT_TRUE(message_boxes_.empty());
+  image().LoadImage(0);
+  Pump();
+  ASSERT_EQ(message_boxes_.size(), 1u);
+  EXPECT_EQ(message_boxes_[0], "画像を読込めません  ドライブを確認して下さい");
+  EXPECT_FALSE(image().IsWindowVisible());
+  EXPECT_EQ(g_image_shown, 0);
+  EXPECT_FALSE(image().picture);
+}
+
+TEST_F(ImageWndTest, UnreadableMarkShowsBlackWithoutDecoding) {
+  AddPicture("failed", "not a jpeg");
+  GiveThumbnail(host_.table->entries[0], -1, "");
+  Show(0);
+  EXPECT_TRUE(message_boxes_.empty());
+  EXPECT_EQ(image().picture_width, 320);
+  EXPECT_EQ(image().picture_height, 240);
+  EXPECT_EQ(ClientPixel(&image(), 100, 100), win::RGB(0, 0, 0));
+}
+
+TEST_F(ImageWndTest, QuarterTurnsSwapWidthAndHeight) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  struct Case {
+    int code;
+    int width, height;
+  } cases[] = {{0, 400, 300}, {4, 300, 400}, {12, 300, 400}, {8, 400, 300}, {6, 300, 400}};
+  for (const Case& c : cases) {
+    GiveThumbnail(host_.table->entries[0], c.code, "");
+    Show(0);
+    EXPECT_EQ(image().picture_width, c.width) << c.code;
+    EXPECT_EQ(image().picture_height, c.height) << c.code;
+    win::CRect client;
+    image().GetClientRect(&client);
+    EXPECT_EQ(client.Width(), c.width) << c.code;
+  }
+  // A half turn puts the blue half on the left.
+  GiveThumbnail(host_.table->entries[0], 8, "");
+  Show(0);
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), 10, 150)));
+}
+
+TEST_F(ImageWndTest, ScrollModeStartsWhenThePictureIsAsWideAsTheScreen) {
+  AddPicture("a", HalvesJpeg(400, 150));
+  Show(0);
+  const win::SIZE frame = FrameOf(&image());
+  for (int extra : {1, 0}) {
+    host_.screen = {4, 4, 4 + 400 + frame.cx + extra, 596};
+    image().laid_out_index = -1;
+    image().Invalidate();
+    Pump();
+    const win::CRect r = WindowRect();
+    EXPECT_EQ(image().scroll_mode, extra == 0 ? 1 : 0) << extra;
+    EXPECT_EQ(r.Width(), 400 + frame.cx) << extra;
+    EXPECT_EQ(g_region_shown, extra == 0 ? 1 : 0) << extra;
+    EXPECT_EQ(host_.draw_visible_part, extra == 0 ? 1 : 0) << extra;
+  }
+}
+
+TEST_F(ImageWndTest, DisplayModeAdjustsOneHundredPercent) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  CSettingDlgStandIn settings;
+  struct Case {
+    int mode;
+    bool red_at_201;       // 101 % moves the colours' border right by 2 pixels
+    bool picture_at_edge;  // one pixel smaller leaves the last column unpainted
+  } cases[] = {{0, false, true}, {1, true, true}, {2, false, false}};
+  for (const Case& c : cases) {
+    settings.dialog().display_mode = c.mode;
+    Show(0);
+    win::CRect client;
+    image().GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 400) << "the window is sized without the adjustment";
+    EXPECT_EQ(IsReddish(ClientPixel(&image(), 201, 150)), c.red_at_201) << c.mode;
+    EXPECT_EQ(IsBluish(ClientPixel(&image(), 399, 150)), c.picture_at_edge) << c.mode;
+  }
+}
+
+TEST_F(ImageWndTest, ARememberedPlacePartlyOffTheScreenIsNotSaved) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  Show(0);
+  image().remembered_rect = {100, 100, 0, 0};
+  image().Invalidate();
+  Pump();
+  EXPECT_EQ(WindowRect().left, 100);
+  EXPECT_EQ(image().position_savable, 1);
+  image().remembered_rect = {700, 100, 0, 0};
+  image().Invalidate();
+  Pump();
+  EXPECT_EQ(WindowRect().right, host_.screen.right);
+  EXPECT_EQ(image().position_savable, 0);
+}
+
+TEST_F(ImageWndTest, LeftClickStopsAutoPlayFirstThenCloses) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  Show(0);
+  host_.auto_play_running = 1;
+  image().OnLButtonDown(win::MK_LBUTTON, {10, 10});
+  EXPECT_EQ(host_.auto_play_running, 0);
+  EXPECT_TRUE(image().IsWindowVisible());
+  image().OnLButtonDown(win::MK_LBUTTON, {10, 10});
+  Pump();
+  EXPECT_FALSE(image().IsWindowVisible());
+  EXPECT_EQ(g_image_shown, 0);
+  EXPECT_EQ(g_zoom_bar_shown, 0);
+  EXPECT_FALSE(image().picture);
+}
+
+TEST_F(ImageWndTest, RightClickReopensAClosedRangeWindowElseTogglesAutoPlay) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  Show(0);
+  image().OnRButtonDown(0, {10, 10});
+  EXPECT_EQ(g_auto_load_shown, 1);
+  image().OnRButtonDown(0, {10, 10});
+  EXPECT_EQ(g_auto_load_shown, 0);
+  EXPECT_EQ(host_.focus_back, 1);
+  windows_->region_dlg()->closed_by_user = 1;
+  image().OnRButtonDown(0, {10, 10});
+  EXPECT_EQ(g_region_shown, 1);
+  EXPECT_EQ(windows_->region_dlg()->closed_by_user, 0);
+  EXPECT_EQ(g_auto_load_shown, 0);
+}
+
+TEST_F(ImageWndTest, KeysGoToTheView) {
+  image().OnKeyDown(win::VK_RETURN, 1, 0);
+  image().OnKeyDown(win::VK_INSERT, 1, 0);
+  image().OnKeyDown(win::VK_ESCAPE, 1, 0);
+  image().OnKeyUp(win::VK_RIGHT, 1, 0);
+  image().OnKeyUp(win::VK_SHIFT, 1, 0);
+  image().OnKeyUp(win::VK_INSERT, 1, 0);
+  EXPECT_EQ(host_.key_downs, (std::vector<win::UINT>{win::VK_RETURN, win::VK_INSERT, win::VK_RIGHT}));
+  EXPECT_EQ(host_.key_ups, (std::vector<win::UINT>{win::VK_SHIFT}));
+}
+
+TEST_F(ImageWndTest, TileModeFitsTheSquare) {
+  AddPicture("a", HalvesJpeg(400, 200));
+  host_.overlap_mode = 0;
+  Show(0);
+  image().MoveWindow(100, 100, 300 + FrameOf(&image()).cx, 300 + FrameOf(&image()).cy);
+  image().Invalidate();
+  Pump();
+  EXPECT_EQ(image().position_savable, 0);
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 10, 150)));
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), 290, 150)));
+  EXPECT_FALSE(IsReddish(ClientPixel(&image(), 10, 20))) << "above the picture";
+  EXPECT_EQ(g_zoom_bar_shown, 0);
+}
+
+}  // namespace
+}  // namespace viewer_test

@@ -1,0 +1,237 @@
+#include "viewer/image_wnd.h"
+
+#include <string>
+#include <utility>
+
+#include "app/program_windows.h"
+#include "app/shell_utils.h"
+#include "dialogs/setting_dlg.h"
+#include "res/control_ids.h"
+#include "thumbs/jpeg_loader.h"
+#include "thumbs/thumbnail_file.h"
+#include "view/thumb_rotate.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/image_layout.h"
+#include "viewer/picture_draw.h"
+#include "viewer/region_dlg.h"
+#include "viewer/viewer_keys.h"
+#include "viewer/zoom_bar.h"
+
+namespace {
+
+constexpr win::UINT kNoMoveSizeActivate = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+
+std::string EntryPath(const FolderTable& table, int index) {
+  return table.open_folder + "\\" + table.entries[static_cast<std::size_t>(index)].name + ".jpg";
+}
+
+bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }
+
+int DisplayMode() { return g_setting_dlg != nullptr ? g_setting_dlg->display_mode : 0; }
+int SendComment() { return g_setting_dlg != nullptr ? g_setting_dlg->send_comment : 0; }
+
+}  // namespace
+
+CImageWnd::CImageWnd(ViewerHost& host) : host_(host) {}
+
+CImageWnd::~CImageWnd() = default;
+
+win::BOOL CImageWnd::CreateHidden(win::CWnd* parent) {
+  if (!Create(IDD_IMAGE_WND, parent)) return win::FALSE;
+  SetWindowPos(&wndTop, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_HIDEWINDOW);
+  return win::TRUE;
+}
+
+void CImageWnd::ReleasePicture() {
+  picture.reset();
+  picture_width = 0;
+  picture_height = 0;
+}
+
+void CImageWnd::LoadImage(int index) {
+  host_.FullImageRequest() = 0;
+  laid_out_index = -1;
+  const FolderTable& table = host_.Folder();
+  if (!ValidIndex(table, index)) return;
+  const ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  const std::string path = EntryPath(table, index);
+  ReleasePicture();
+  // The orientation lives in the thumbnail's trailer; an entry whose thumbnail
+  // is not loaded yet is shown as it is stored.
+  const int code = entry.info_trailer != nullptr ? TrailerOrientation(entry.info_trailer) : 0;
+  const int mode = OrientationModeFromCode(code);
+  win::SIZE full{0, 0};
+  win::SIZE size{0, 0};
+  picture = LoadJpegImage(path.c_str(), &full, &size, mode);
+  if (!picture) {
+    MessageBoxF("画像を読込めません  ドライブを確認して下さい");
+    return;
+  }
+  const win::SIZE shown = OrientedSize(size, mode);
+  picture_width = shown.cx;
+  picture_height = shown.cy;
+
+  SetWindowPos(nullptr, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
+  RememberIfOnScreen();
+  scroll_mode = 0;
+  g_image_shown = 1;
+  PlaceZoomBar();
+  Invalidate(win::TRUE);
+  if (SendComment() != 0 && entry.info_trailer != nullptr) {
+    host_.PendingClipboardText() = TrailerComment(entry.info_trailer);
+  }
+}
+
+void CImageWnd::CloseImage() {
+  ShowWindow(win::SW_HIDE);
+  g_image_shown = 0;
+  host_.AutoPlayRunning() = 0;
+  ReleasePicture();
+  if (g_region_dlg != nullptr) {
+    g_region_dlg->ShowWindow(win::SW_HIDE);
+    g_region_dlg->closed_by_user = 0;
+  }
+}
+
+void CImageWnd::RememberIfOnScreen() {
+  win::RECT window;
+  GetWindowRect(&window);
+  if (CornersOnScreen(window, host_.ScreenRect())) remembered_rect = window;
+}
+
+void CImageWnd::PlaceZoomBar() {
+  if (g_image_shown == 0 || host_.OverlapMode() == 0 || g_zoom_bar == nullptr || !g_zoom_bar->IsWindow()) return;
+  win::CRect window, client, bar;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  g_zoom_bar->GetClientRect(&bar);
+  const win::POINT at = ZoomBarPosition(window, client.Height(), {bar.Width(), bar.Height()});
+  g_zoom_bar->SetWindowPos(nullptr, at.x, at.y, 0, 0,
+                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+  g_zoom_bar_shown = 1;
+}
+
+void CImageWnd::SetCaptionToCurrentEntry() {
+  const FolderTable& table = host_.Folder();
+  const int current = host_.CurrentEntry();
+  if (ValidIndex(table, current)) SetWindowText(EntryPath(table, current).c_str());
+}
+
+void CImageWnd::OnPaint() {
+  win::CPaintDC validate(this);
+  if (g_image_shown == 0 || !picture) return;
+  if (g_region_dlg != nullptr && g_region_dlg->dragging != 0) return;
+  SetCaptionToCurrentEntry();
+  InitBitmapInfoHeader(&header, picture_width, picture_height, 32);
+  if (host_.OverlapMode() != 0) {
+    PaintOverlap();
+  } else {
+    PaintTile();
+  }
+}
+
+void CImageWnd::PaintOverlap() {
+  win::CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
+  const OverlapLayout layout =
+      ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame, remembered_rect, host_.ScreenRect());
+  position_savable = layout.position_savable;
+  scroll_mode = layout.scroll_mode;
+
+  win::UINT flags = win::SWP_NOACTIVATE;
+  const win::CRect target(layout.target);
+  if (target == window) flags |= win::SWP_NOMOVE | win::SWP_NOSIZE;
+  if (host_.ChooserListHasFocus() != 0) flags |= win::SWP_NOZORDER;
+  SetWindowPos(&wndTop, target.left, target.top, target.Width(), target.Height(), flags);
+
+  const win::SIZE drawn = DrawnPictureSize(zoom_percent, {picture_width, picture_height}, DisplayMode());
+  const int current = host_.CurrentEntry();
+  if (scroll_mode != 0) {
+    if (g_region_dlg != nullptr && current != laid_out_index) {
+      g_region_dlg->closed_by_user = 0;
+      g_region_dlg->Layout(drawn.cx, drawn.cy);
+      g_region_dlg->ShowWindow(win::SW_SHOW);
+    }
+    // The visible part is drawn by the display range window at the next tick.
+    host_.DrawVisiblePart() = 1;
+  } else {
+    if (g_region_dlg != nullptr) g_region_dlg->ShowWindow(win::SW_HIDE);
+    win::CClientDC dc(this);
+    DrawPicturePart(&dc, {0, 0, picture_width, picture_height}, {0, 0, drawn.cx, drawn.cy}, &header, picture.get());
+  }
+  laid_out_index = current;
+  PlaceZoomBar();
+}
+
+void CImageWnd::PaintTile() {
+  position_savable = 0;
+  win::CRect client;
+  GetClientRect(&client);
+  const win::RECT fit = TileFitRect({picture_width, picture_height}, {client.Width(), client.Height()});
+  win::CClientDC dc(this);
+  DrawPicturePart(&dc, {0, 0, picture_width, picture_height}, fit, &header, picture.get());
+}
+
+void CImageWnd::OnMove(int x, int y) {
+  CDialog::OnMove(x, y);
+  RememberIfOnScreen();
+  PlaceZoomBar();
+  if (win::CWnd* view = host_.ViewWindow()) view->SetFocus();
+}
+
+void CImageWnd::OnSize(win::UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  if (IsWindowVisible()) PlaceZoomBar();
+}
+
+void CImageWnd::OnShowWindow(win::BOOL show, win::UINT status) {
+  CDialog::OnShowWindow(show, status);
+  g_image_shown = show ? 1 : 0;
+  if (show) {
+    RememberIfOnScreen();
+    scroll_mode = 0;
+    PlaceZoomBar();
+  } else if (g_zoom_bar != nullptr && g_zoom_bar->IsWindow()) {
+    g_zoom_bar->SetWindowPos(nullptr, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_HIDEWINDOW);
+    g_zoom_bar_shown = 0;
+  }
+}
+
+void CImageWnd::OnLButtonDown(win::UINT, win::CPoint) {
+  if (host_.AutoPlayRunning() != 0) {
+    if (g_auto_load_dlg != nullptr) {
+      g_auto_load_dlg->Stop(AutoPlayStop::KeepDialog);
+    } else {
+      host_.AutoPlayRunning() = 0;
+    }
+  } else {
+    CloseImage();
+  }
+  if (win::CWnd* view = host_.ViewWindow()) view->SetFocus();
+}
+
+void CImageWnd::OnRButtonDown(win::UINT, win::CPoint) {
+  if (g_region_dlg != nullptr && g_region_dlg->closed_by_user != 0) {
+    g_region_dlg->ShowWindow(win::SW_SHOW);
+    return;
+  }
+  if (g_auto_load_dlg == nullptr) return;
+  if (g_auto_load_shown != 0) {
+    g_auto_load_dlg->ShowWindow(win::SW_HIDE);
+    g_auto_load_shown = 0;
+    host_.FocusBack() = 1;
+  } else {
+    g_auto_load_dlg->ShowWindow(win::SW_SHOW);
+    g_auto_load_shown = 1;
+  }
+}
+
+void CImageWnd::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  if (ForwardKeyDownToView(host_, key)) CDialog::OnKeyDown(key, repeat_count, flags);
+}
+
+void CImageWnd::OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  if (ForwardKeyUpToView(host_, key)) CDialog::OnKeyUp(key, repeat_count, flags);
+}

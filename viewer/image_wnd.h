@@ -1,0 +1,60 @@
+#pragma once
+// The image window: the current entry's picture decoded once at full size and
+// drawn at the zoom bar's percentage in a window sized to it (overlap mode), cut
+// to the screen with the display range window for the rest (scroll mode), or
+// fitted into the square window of tile mode. It has no controls: its keys go to
+// the view, and the view's timer calls its load.
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/gui/dialog.h"
+#include "viewer/viewer_host.h"
+
+class CImageWnd : public win::CDialog {
+ public:
+  explicit CImageWnd(ViewerHost& host);
+  ~CImageWnd() override;
+
+  // Creates the window from its template, hidden, at the top of the normal windows.
+  win::BOOL CreateHidden(win::CWnd* parent);
+  // Decodes entry index and shows it without activating the window.
+  void LoadImage(int index);
+  // Hides the window and releases the picture.
+  void CloseImage();
+  // Puts the zoom bar over the right end of the caption (overlap mode, shown only).
+  void PlaceZoomBar();
+
+  int zoom_percent = 100;
+  int laid_out_index = -1;  // −1: the next overlap-mode paint lays the display range window out
+  int position_savable = 0;
+  int scroll_mode = 0;
+  win::RECT remembered_rect{};
+  int picture_width = 0;
+  int picture_height = 0;
+  std::unique_ptr<unsigned char[]> picture;  // 32-bit pixels, rows bottom-up
+  win::BITMAPINFOHEADER header{};
+
+  // Handlers, public so that tests drive them as the window system does.
+  void OnPaint() override;
+  void OnLButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnRButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnMove(int x, int y) override;
+  void OnSize(win::UINT type, int cx, int cy) override;
+  void OnShowWindow(win::BOOL show, win::UINT status) override;
+
+ protected:
+  // Enter and Esc have no buttons to press here; they are keys for the view.
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  void RememberIfOnScreen();
+  void PaintOverlap();
+  void PaintTile();
+  void SetCaptionToCurrentEntry();
+  void ReleasePicture();
+
+  ViewerHost& host_;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The display range window: the whole picture small, with a frame around the
+// part the image window shows in scroll mode. Dragging the frame or the view's
+// pan keys move the visible part; a click zooms in (inside the frame) or out.
+#include "platform/gui/dialog.h"
+#include "viewer/region_frame.h"
+#include "viewer/viewer_host.h"
+
+class CImageWnd;
+class CZoomBar;
+
+class CRegionDlg : public win::CDialog {
+ public:
+  CRegionDlg(ViewerHost& host, CImageWnd& image_wnd, CZoomBar& zoom_bar);
+
+  // Creates the window from its template, hidden and topmost.
+  win::BOOL CreateHidden(win::CWnd* parent);
+  // Sizes the window for the picture drawn zoomed × zoomed and places the frame.
+  void Layout(int zoomed_width, int zoomed_height);
+  // The part of the picture inside the frame, drawn into the image window.
+  void DrawVisiblePart();
+  void DrawThumbnail();
+  void DrawFrame();
+  // Moves the frame by (dx, dy) within its limits and draws the visible part; only while shown.
+  void Pan(int dx, int dy);
+  // The right click, the close box, OK and Cancel: hidden until the next layout or right click.
+  void CloseByUser();
+
+  int closed_by_user = 0;
+  int dragging = 0;
+  RegionFrame frame;
+  win::RECT view_rect{};     // the image window's client rectangle at the last layout
+  win::RECT drawn_rect{};    // the white outline as last drawn
+  int thumbnail_index = -1;  // the entry whose thumbnail the overview shows
+
+  void OnPaint() override;
+  void OnLButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnMouseMove(win::UINT flags, win::CPoint point) override;
+  void OnLButtonUp(win::UINT flags, win::CPoint point) override;
+  void OnLButtonDblClk(win::UINT flags, win::CPoint point) override;
+  void OnRButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
+  void OnShowWindow(win::BOOL show, win::UINT status) override;
+
+ protected:
+  void OnOK() override { CloseByUser(); }
+  void OnCancel() override { CloseByUser(); }
+
+ private:
+  // Draws the overview under a client rectangle: the entry's thumbnail, or the
+  // decoded picture scaled down when the entry has no thumbnail loaded.
+  void DrawOverview(win::CDC* dc, const win::RECT& client_part);
+
+  ViewerHost& host_;
+  CImageWnd& image_wnd_;
+  CZoomBar& zoom_bar_;
+  win::POINT drag_start_frame_{};
+  win::POINT drag_start_mouse_{};
+};

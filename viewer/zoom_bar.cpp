@@ -1,0 +1,66 @@
+#include "viewer/zoom_bar.h"
+
+#include "res/control_ids.h"
+#include "viewer/image_wnd.h"
+
+CZoomBar::CZoomBar(ViewerHost& host, CImageWnd& image_wnd) : host_(host), image_wnd_(image_wnd) {
+  MapCommand(IDC_ZOOM_PERCENT, [this] { Reset(); });
+}
+
+win::BOOL CZoomBar::CreateHidden(win::CWnd* parent) {
+  if (!Create(IDD_ZOOM_BAR, parent)) return win::FALSE;
+  SetWindowPos(&wndTopMost, 0, 0, 0, 0,
+               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
+  return win::TRUE;
+}
+
+void CZoomBar::DoDataExchange(win::CDataExchange* dx) {
+  win::DDX_Control(dx, IDC_ZOOM_TRACKBAR, trackbar_);
+  win::DDX_Control(dx, IDC_ZOOM_PERCENT, button_);
+}
+
+win::BOOL CZoomBar::OnInitDialog() {
+  CDialog::OnInitDialog();
+  image_wnd_.zoom_percent = ZoomPercent(track_.index);
+  trackbar_.SetRange(0, kZoomLastStep, win::FALSE);
+  trackbar_.SetPageSize(1);
+  trackbar_.SetPos(track_.index);
+  button_.SetWindowText(ZoomCaption(ZoomPercent(track_.index)).c_str());
+  return win::TRUE;
+}
+
+void CZoomBar::ZoomIn() {
+  track_.index = ZoomInStep(track_.index);
+  Apply();
+}
+
+void CZoomBar::ZoomOut() {
+  track_.index = ZoomOutStep(track_.index);
+  Apply();
+}
+
+void CZoomBar::Reset() {
+  track_.index = kZoomResetStep;
+  Apply();
+}
+
+void CZoomBar::Apply() {
+  if (win::CWnd* view = host_.ViewWindow()) view->SetFocus();
+  trackbar_.SetPos(track_.index);
+  button_.SetWindowText(ZoomCaption(ZoomPercent(track_.index)).c_str());
+  image_wnd_.zoom_percent = ZoomPercent(track_.index);
+  image_wnd_.laid_out_index = -1;
+  if (image_wnd_.IsWindow()) image_wnd_.Invalidate(win::TRUE);
+  track_.applied = track_.index;
+}
+
+void CZoomBar::OnHScroll(win::UINT code, win::UINT pos, win::CScrollBar* bar) {
+  if (bar == nullptr || bar->GetDlgCtrlID() == IDC_ZOOM_TRACKBAR) {
+    const ZoomTrackAction action =
+        HandleZoomTrackbar(track_, code, trackbar_.GetPos(), static_cast<int>(pos));
+    if (action.track_caption) button_.SetWindowText(ZoomCaption(action.caption_percent).c_str());
+    if (action.apply) Apply();
+    if (action.move_back) trackbar_.SetPos(track_.index);
+  }
+  CDialog::OnHScroll(code, pos, bar);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The zoom bar: a trackbar over the fourteen zoom steps and a button showing the
+// percentage, placed on the image window's caption. Applying a step sets the
+// image window's zoom and makes it lay itself out again.
+#include "platform/gui/controls.h"
+#include "platform/gui/dialog.h"
+#include "viewer/viewer_host.h"
+#include "viewer/zoom_steps.h"
+
+class CImageWnd;
+
+class CZoomBar : public win::CDialog {
+ public:
+  CZoomBar(ViewerHost& host, CImageWnd& image_wnd);
+
+  // Creates the bar from its template, hidden and topmost; the image window's zoom becomes 100 %.
+  win::BOOL CreateHidden(win::CWnd* parent);
+  void ZoomIn();
+  void ZoomOut();
+  void Reset();
+
+  int index() const { return track_.index; }
+  int applied_index() const { return track_.applied; }
+  win::CSliderCtrl& trackbar() { return trackbar_; }
+  win::CButton& button() { return button_; }
+
+  void OnHScroll(win::UINT code, win::UINT pos, win::CScrollBar* bar) override;
+
+ protected:
+  win::BOOL OnInitDialog() override;
+  void DoDataExchange(win::CDataExchange* dx) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  void Apply();
+
+  ViewerHost& host_;
+  CImageWnd& image_wnd_;
+  ZoomTrackState track_;
+  win::CSliderCtrl trackbar_;
+  win::CButton button_;
+};
