@@ -7,7 +7,6 @@
 #include "folder/load_folder.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
-#include "platform/gui/drawdib.h"
 #include "thumbs/thumb_maker.h"
 #include "view/grid_layout.h"
 #include "view/view_links.h"
@@ -153,11 +152,9 @@ class CMivuView : public win::CScrollView, private FolderLoadListener, private T
 
   GridLayout layout_;
   int columns_ = 4;
-  win::HDRAWDIB drawdib_ = nullptr;
   win::POINT last_painted_scroll_{};
   int last_full_paint_y_ = 0;
   unsigned tick_count_ = 0;
   unsigned last_auto_play_tick_ = 0;
   win::DWORD last_enter_time_ = 0;
-  bool settings_saved_ = false;
 };

@@ -5,7 +5,7 @@
 
 #include "app/mivu_doc.h"
 #include "app/shell_utils.h"
-#include "platform/gui/drawdib.h"
+#include "thumbs/dib_draw.h"
 #include "thumbs/thumbnail_file.h"
 #include "view/mivu_view.h"
 #include "view/thumb_rotate.h"
@@ -179,11 +179,7 @@ void CMivuView::PaintCell(int index, int with_background) {
   }
 
   if (entry.thumbnail_made && entry.info_trailer != nullptr) {
-    const unsigned char* bmp = entry.picture.data();
-    const auto* header = reinterpret_cast<const win::BITMAPINFOHEADER*>(bmp + sizeof(win::BITMAPFILEHEADER));
-    const unsigned char* bits = entry.info_trailer - kThumbPixelBytes;
-    win::DrawDibDraw(drawdib_, &dc, image.left, image.top, image.right - image.left, image.bottom - image.top,
-                     header, bits, 0, 0, kThumbSize, kThumbSize, 0);
+    DrawBmpImage(this, &image, entry.picture.data(), entry.picture.size());
     if (l.comment_font_height > 0 && l.cell - l.c66 - l.c7 > l.comment_font_height) {
       dc.SelectObject(&comment_font);
       DrawComment(dc, entry, image, cell, origin, text_color);

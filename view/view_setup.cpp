@@ -10,6 +10,7 @@
 #include "dialogs/setting_folders.h"
 #include "platform/gui/input.h"
 #include "platform/profile.h"
+#include "thumbs/dib_draw.h"
 #include "thumbs/wait_cursor.h"
 #include "view/mivu_view.h"
 
@@ -23,7 +24,6 @@ CMivuView::CMivuView() {
 }
 
 CMivuView::~CMivuView() {
-  if (drawdib_ != nullptr) win::DrawDibClose(drawdib_);
   if (ProgramThumbMaker().active()) ProgramThumbMaker().set_active(false);
   ProgramThumbMaker().SetHost(nullptr);
   if (g_view == this) g_view = nullptr;
@@ -47,7 +47,7 @@ void CMivuView::OnDraw(win::CDC*) {
 void CMivuView::InitView() {
   app = win::AfxGetApp();
   DragAcceptFiles(win::TRUE);
-  drawdib_ = win::DrawDibOpen();
+  OpenDrawDib();
   ProgramThumbMaker().SetHost(this);
   SetWaitCursorHandler(win::ShowWaitCursorNow);
   if (g_main_frame != nullptr) screen_rect = g_main_frame->GetMaximizedRect(kScreenInset);
@@ -96,10 +96,7 @@ void CMivuView::SaveViewSettings() {
   win::WriteProfileInt("THUMBNAIL", "LAUNCHER_COLUMNS", launcher_columns);
   win::WriteProfileInt("THUMBNAIL", "NORMAL_COLUMNS", normal_columns);
   win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
-  if (drawdib_ != nullptr) {
-    win::DrawDibClose(drawdib_);
-    drawdib_ = nullptr;
-  }
+  CloseDrawDib();
   // The modeless windows are deleted here (settings, help, auto-play, chooser,
   // history, display range, image window) once they exist.
 }
