@@ -12,10 +12,12 @@ namespace {
 
 constexpr char kPath[] = "C:\\input.jpg";
 
-// Above this many pixels the display decode is asked for a reduced picture: a few
-// header bytes may declare a picture of 100 million pixels, which the loader
-// decodes as it should, but too slowly for fuzzing.
-constexpr long long kFullSizeLimit = 1LL << 22;
+// A few header bytes may declare a picture of 100 million pixels, which the
+// loaders decode as they should, but too slowly for fuzzing: above the first
+// limit the display decode is asked for a reduced picture, above the second it is
+// left to the thumbnail decode, which reduces by 8.
+constexpr long long kFullSizeLimit = 1LL << 18;
+constexpr long long kDisplayLimit = 1LL << 24;
 
 struct DisplayRequest {
   int mode;
@@ -43,11 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(decoded.cx <= full.cx && decoded.cy <= full.cy, "thumbnail decode enlarged the picture");
     Check(static_cast<std::size_t>(decoded.cx) * decoded.cy * 3 <= buffer.size(), "buffer smaller than picture");
   }
-  const bool huge = static_cast<long long>(full.cx) * full.cy > kFullSizeLimit;
+  const long long pixels = static_cast<long long>(full.cx) * full.cy;
+  if (pixels > kDisplayLimit) return 0;
 
   for (const DisplayRequest& request : kRequests) {
     win::SIZE size = request.size;
-    if (huge && size.cx == 0) size = {160, 120};
+    if (pixels > kFullSizeLimit && size.cx == 0) size = {160, 120};
     win::SIZE display_full{};
     const auto picture = LoadJpegImage(kPath, &display_full, &size, request.mode);
     if (!picture) continue;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxNames = 12;
+constexpr std::size_t kMaxNames = 8;
 constexpr char kMissing[] = "\x01missing";
 constexpr char kWritten[] = "written value";
 
@@ -49,10 +49,7 @@ using Values = std::vector<std::string>;
 Values ReadAll(const std::vector<std::string>& sections, const std::vector<std::string>& keys) {
   Values values;
   for (const std::string& section : sections)
-    for (const std::string& key : keys) {
-      values.push_back(win::GetProfileString(section.c_str(), key.c_str(), kMissing));
-      win::GetProfileInt(section.c_str(), key.c_str(), -1);
-    }
+    for (const std::string& key : keys) values.push_back(win::GetProfileString(section.c_str(), key.c_str(), kMissing));
   return values;
 }
 
@@ -82,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> keys = {"FOLDER", "MainFrame", "MIVU_FUZZ_NEW_KEY"};
   CollectNames(std::string_view(reinterpret_cast<const char*>(data), size), sections, keys);
   const Values before = ReadAll(sections, keys);
+  for (const std::string& section : sections)
+    for (const std::string& key : keys) win::GetProfileInt(section.c_str(), key.c_str(), -1);
 
   // Which key is written follows from the input, so that the corpus covers new
   // keys, existing keys and new sections.

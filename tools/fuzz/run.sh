@@ -11,13 +11,18 @@ seconds=${2:-600}
 build=$(realpath -m "${3:-$root/build-fuzz}")
 shift $(( $# < 3 ? $# : 3 ))
 case $target in
-  jpeg_loader | thumb_maker) format=jpeg ;;
-  thumbnail_file) format=thumbnail ;;
-  profile) format=profile ;;
+  jpeg_loader | thumb_maker) format=jpeg; dict=(-dict="$root/tools/fuzz/jpeg.dict") ;;
+  thumbnail_file) format=thumbnail; dict=() ;;
+  profile) format=profile; dict=(-dict="$root/tools/fuzz/profile.dict" -max_len=4096) ;;
   *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 corpus=$build/corpus/$target
 crashes=$build/crashes/$target
 mkdir -p "$corpus" "$crashes"
+# The two JPEG targets learn from each other's corpus (read, not written).
+others=()
+for other in jpeg_loader thumb_maker; do
+  if [[ $format == jpeg && $other != "$target" && -d $build/corpus/$other ]]; then others+=("$build/corpus/$other"); fi
+done
 exec "$build/tools/fuzz/${target}_fuzzer" -max_total_time="$seconds" -artifact_prefix="$crashes/" \
-  -print_final_stats=1 "$@" "$corpus" "$build/seeds/$format"
+  -print_final_stats=1 -timeout=30 "${dict[@]}" "$@" "$corpus" "$build/seeds/$format" "${others[@]}"
