@@ -1,0 +1,137 @@
+#pragma once
+// The real program, started headless (Qt's offscreen platform) on a temporary
+// drive C: holding a folder of camera files ("IMG_0001.JPG" …) whose thumbnails
+// all exist in the main store. The JPEG files are sparse: listing and painting
+// read only their status; the thumbnails are real 120 × 120 files.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/mivu_app.h"
+#include "app/mivu_doc.h"
+#include "app/program_windows.h"
+#include "platform/cfile.h"
+#include "platform/drives.h"
+#include "platform/gui/app.h"
+#include "platform/profile.h"
+#include "thumbs/thumbnail_file.h"
+#include "view/mivu_view.h"
+
+namespace bench_program {
+
+constexpr std::time_t kFileTime = 1'200'000'000;
+constexpr const char* kFolder = "C:\\DCIM\\100PHOTO";
+
+inline void SetTimes(const std::string& host_path) {
+  struct timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
+  if (utimensat(AT_FDCWD, host_path.c_str(), times, 0) != 0) std::abort();
+}
+
+// A thumbnail of colourful stripes, different for every index.
+inline std::string StripedThumbnail(int index) {
+  win::BITMAPINFO256 header{};
+  header.bmiHeader.biSize = 40;
+  header.bmiHeader.biWidth = kThumbSize;
+  header.bmiHeader.biHeight = kThumbSize;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 8;
+  header.bmiHeader.biClrUsed = 256;
+  for (int i = 0; i < 256; ++i)
+    header.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(255 - i),
+                           static_cast<win::BYTE>((i * 7 + index) & 0xff), 0};
+  std::vector<unsigned char> pixels(kThumbPixelBytes);
+  for (int y = 0; y < kThumbSize; ++y)
+    for (int x = 0; x < kThumbSize; ++x)
+      pixels[static_cast<std::size_t>(y * kThumbSize + x)] = static_cast<unsigned char>((x + y + index * 13) & 0xff);
+  return BuildThumbnailFile(header, pixels.data(), 4000, 3000, 0);
+}
+
+class ProgramOnCameraFolder {
+ public:
+  explicit ProgramOnCameraFolder(int files) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mivu-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+    std::filesystem::create_directories(root_ + "/config");
+    std::filesystem::create_directories(root_ + "/c/DCIM/100PHOTO");
+    std::filesystem::create_directories(root_ + "/c/ScrapBook");
+    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(root_ + "/c/Thumbnails/" + c);
+    std::ofstream(root_ + "/config/drives") << "C: fixed " << root_ << "/c\n";
+    setenv("MIVU_CONFIG", (root_ + "/config").c_str(), 1);
+    win::ReloadPlatformConfig();
+    win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
+    win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
+    win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", kFolder);
+    win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
+
+    char name[32];
+    for (int i = 1; i <= files; ++i) {
+      std::snprintf(name, sizeof name, "IMG_%04d", i);
+      const std::string jpeg = root_ + "/c/DCIM/100PHOTO/" + name + ".JPG";
+      std::ofstream{jpeg, std::ios::binary};
+      if (truncate(jpeg.c_str(), static_cast<off_t>(2'000'000 + i * 37)) != 0) std::abort();
+      SetTimes(jpeg);
+      win::CFileStatus status;
+      if (!win::CFile::GetStatus((std::string(kFolder) + "\\" + name + ".jpg").c_str(), status)) std::abort();
+      char tag[kThumbTagLength + 1];
+      ThumbTag(status.m_size, status.m_ctime, tag);
+      const std::string thumbnail = root_ + "/c/Thumbnails/" + tag[0] + "/" + name + "-" + tag + ".bmp";
+      std::ofstream(thumbnail, std::ios::binary) << StripedThumbnail(i);
+      SetTimes(thumbnail);
+      host_paths_.push_back(jpeg);
+      host_paths_.push_back(thumbnail);
+    }
+    win::ReloadPlatformConfig();
+    app_ = std::make_unique<CMivuApp>();
+    if (!app_->InitInstance()) std::abort();
+    win::PumpWaitingMessages();
+    view_ = g_view;
+    if (view_ == nullptr || view_->app == nullptr) std::abort();
+    view_->KillTimer(view_->timer_id);
+    // Focus, folder, toolbar, first paint.
+    for (int i = 0; i < 4; ++i) Tick();
+  }
+  ~ProgramOnCameraFolder() {
+    app_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  void Tick() {
+    view_->OnTimer(kViewTimerId);
+    win::PumpWaitingMessages();
+  }
+  // Sizes the main frame so that the view's client area is width × height.
+  void SetClientSize(int width, int height) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      win::RECT frame{}, client{};
+      g_main_frame->GetWindowRect(&frame);
+      view_->GetClientRect(&client);
+      const int dw = width - client.right, dh = height - client.bottom;
+      if (dw == 0 && dh == 0) return;
+      g_main_frame->MoveWindow(frame.left, frame.top, frame.right - frame.left + dw, frame.bottom - frame.top + dh);
+      win::PumpWaitingMessages();
+    }
+  }
+
+  CMivuView& view() { return *view_; }
+  const std::vector<std::string>& host_paths() const { return host_paths_; }
+
+ private:
+  std::string root_;
+  std::vector<std::string> host_paths_;
+  std::unique_ptr<CMivuApp> app_;
+  CMivuView* view_ = nullptr;
+};
+
+}  // namespace bench_program

@@ -1,0 +1,46 @@
+// OpenFolder of a folder of 1,000 camera files (".JPG") whose thumbnails all
+// exist, in the running program, against reading the status of those 2,000
+// files with a plain stat of their exact host names (the reference).
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "bench/bench_program.h"
+
+namespace {
+
+constexpr int kFiles = 1000;
+
+bench_program::ProgramOnCameraFolder& Program() {
+  static bench_program::ProgramOnCameraFolder program(kFiles);
+  return program;
+}
+
+void BM_OpenFolder(benchmark::State& state) {
+  bench_program::ProgramOnCameraFolder& program = Program();
+  CMivuDoc* doc = program.view().GetDocument();
+  for (auto _ : state) {
+    doc->OpenFolder(bench_program::kFolder);
+    if (doc->table().count != kFiles || doc->table().missing_thumbnails) state.SkipWithError("thumbnails not found");
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_OpenFolder)->Unit(benchmark::kMillisecond);
+
+void BM_StatOfTheSameFiles(benchmark::State& state) {
+  bench_program::ProgramOnCameraFolder& program = Program();
+  for (auto _ : state) {
+    struct stat status;
+    for (const std::string& path : program.host_paths()) {
+      if (stat(path.c_str(), &status) != 0) state.SkipWithError("stat failed");
+      benchmark::DoNotOptimize(status.st_mtime);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_StatOfTheSameFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
