@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where output sample i reads: four clamped source positions around k = trunc(i ×
@@ -61,48 +65,145 @@ ThumbnailPlan PlanThumbnail(int width, int height) {
   return plan;
 }
 
-void PreReducePlane(std::uint8_t* src, int width, int height, std::uint8_t* dst) {
+void SplitPlanes(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* const planes[3]) {
+  std::uint8_t* p0 = planes[0];
+  std::uint8_t* p1 = planes[1];
+  std::uint8_t* p2 = planes[2];
+  for (std::size_t i = 0; i < pixels; ++i) {
+    p0[i] = bgr[3 * i];
+    p1[i] = bgr[3 * i + 1];
+    p2[i] = bgr[3 * i + 2];
+  }
+}
+
+void MergePlanes(const std::uint8_t* const planes[3], std::size_t pixels, std::uint8_t* bgr) {
+  const std::uint8_t* p0 = planes[0];
+  const std::uint8_t* p1 = planes[1];
+  const std::uint8_t* p2 = planes[2];
+  for (std::size_t i = 0; i < pixels; ++i) {
+    bgr[3 * i] = p0[i];
+    bgr[3 * i + 1] = p1[i];
+    bgr[3 * i + 2] = p2[i];
+  }
+}
+
+void HalvePicture(const std::uint8_t* bgr, int width, int height, std::uint8_t* const halves[3]) {
+  // Straight from the decoder's pixels, so that the full-size picture is read once.
   const int half_width = width / 2;
   const int half_height = height / 2;
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
   for (int y = 0; y < half_height; ++y) {
-    const std::uint8_t* row0 = src + static_cast<std::ptrdiff_t>(2 * y) * width;
-    const std::uint8_t* row1 = row0 + width;
-    std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(y) * half_width;
-    for (int x = 0; x < half_width; ++x)
-      out[x] = static_cast<std::uint8_t>((row0[2 * x] + row0[2 * x + 1] + row1[2 * x] + row1[2 * x + 1]) / 4);
+    const std::uint8_t* row0 = bgr + static_cast<std::size_t>(2 * y) * stride;
+    const std::uint8_t* row1 = row0 + stride;
+    const std::size_t out = static_cast<std::size_t>(y) * static_cast<std::size_t>(half_width);
+    for (int c = 0; c < 3; ++c) {
+      std::uint8_t* half = halves[c] + out;
+      for (int x = 0; x < half_width; ++x) {
+        const int left = 6 * x + c;
+        half[x] = static_cast<std::uint8_t>((row0[left] + row0[left + 3] + row1[left] + row1[left + 3]) / 4);
+      }
+    }
   }
+}
 
+void SharpenPlane(const std::uint8_t* src, int width, int height, std::uint8_t* dst) {
   // Sharpening undoes some of the blur of the averaging. The border keeps the
   // averaged values: it lacks a neighbour on one side.
-  for (int y = 0; y < half_height; ++y) {
-    const std::uint8_t* b = dst + static_cast<std::ptrdiff_t>(y) * half_width;
-    std::uint8_t* a = src + static_cast<std::ptrdiff_t>(y) * half_width;
-    if (y == 0 || y == half_height - 1 || half_width < 3) {
-      std::copy(b, b + half_width, a);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* b = src + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint8_t* a = dst + static_cast<std::ptrdiff_t>(y) * width;
+    if (y == 0 || y == height - 1 || width < 3) {
+      std::copy(b, b + width, a);
       continue;
     }
     a[0] = b[0];
-    for (int x = 1; x < half_width - 1; ++x) {
+    for (int x = 1; x < width - 1; ++x) {
       const int centre = b[x];
-      const int laplacian = 4 * centre - b[x - half_width] - b[x + half_width] - b[x - 1] - b[x + 1];
+      const int laplacian = 4 * centre - b[x - width] - b[x + width] - b[x - 1] - b[x + 1];
       a[x] = static_cast<std::uint8_t>(std::clamp(centre + laplacian / 6, 0, 255));
     }
-    a[half_width - 1] = b[half_width - 1];
+    a[width - 1] = b[width - 1];
   }
 }
 
-void ResampleRows(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_width) {
-  const std::vector<Tap> taps = MakeTaps(width, new_width);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = src + static_cast<std::ptrdiff_t>(y) * width;
-    std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(y) * new_width;
-    for (int i = 0; i < new_width; ++i) {
-      const Tap& tap = taps[static_cast<std::size_t>(i)];
-      out[i] = Cubic(in[tap.i0], in[tap.i1], in[tap.i2], in[tap.i3], tap.t, tap.t2, tap.t3);
+namespace {
+
+#if defined(__SSE2__)
+// A 16 × 16 tile of bytes turned over its diagonal in four rounds of interleaving:
+// bytes, then pairs, quadruples and eight-byte halves, each round doubling the
+// length of the column pieces that lie together.
+void TransposeTile16(const std::uint8_t* src, std::ptrdiff_t src_stride, std::uint8_t* dst,
+                     std::ptrdiff_t dst_stride) {
+  __m128i a[16], b[16];
+  for (int i = 0; i < 16; ++i) a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * src_stride));
+  for (int p = 0; p < 8; ++p) {  // b[2p], b[2p + 1]: columns 0-7 and 8-15 of rows 2p, 2p + 1
+    b[2 * p] = _mm_unpacklo_epi8(a[2 * p], a[2 * p + 1]);
+    b[2 * p + 1] = _mm_unpackhi_epi8(a[2 * p], a[2 * p + 1]);
+  }
+  for (int q = 0; q < 4; ++q) {  // a[4q + k]: columns 4k … 4k + 3 of rows 4q … 4q + 3
+    a[4 * q] = _mm_unpacklo_epi16(b[4 * q], b[4 * q + 2]);
+    a[4 * q + 1] = _mm_unpackhi_epi16(b[4 * q], b[4 * q + 2]);
+    a[4 * q + 2] = _mm_unpacklo_epi16(b[4 * q + 1], b[4 * q + 3]);
+    a[4 * q + 3] = _mm_unpackhi_epi16(b[4 * q + 1], b[4 * q + 3]);
+  }
+  for (int g = 0; g < 2; ++g) {  // b[8g + m]: columns 2m, 2m + 1 of rows 8g … 8g + 7
+    for (int k = 0; k < 4; ++k) {
+      b[8 * g + 2 * k] = _mm_unpacklo_epi32(a[8 * g + k], a[8 * g + 4 + k]);
+      b[8 * g + 2 * k + 1] = _mm_unpackhi_epi32(a[8 * g + k], a[8 * g + 4 + k]);
+    }
+  }
+  for (int m = 0; m < 8; ++m) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * m * dst_stride), _mm_unpacklo_epi64(b[m], b[8 + m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (2 * m + 1) * dst_stride), _mm_unpackhi_epi64(b[m], b[8 + m]));
+  }
+}
+constexpr int kTile = 16;
+#else
+constexpr int kTile = 32;
+#endif
+
+// dst (width rows of height bytes) = src (height rows of width bytes) turned over
+// its diagonal, tile by tile so that both stay in the cache.
+void Transpose(const std::uint8_t* src, int width, int height, std::uint8_t* dst) {
+  for (int y0 = 0; y0 < height; y0 += kTile) {
+    const int y1 = std::min(y0 + kTile, height);
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+      const int x1 = std::min(x0 + kTile, width);
+#if defined(__SSE2__)
+      if (x1 - x0 == kTile && y1 - y0 == kTile) {
+        TransposeTile16(src + static_cast<std::ptrdiff_t>(y0) * width + x0, width,
+                        dst + static_cast<std::ptrdiff_t>(x0) * height + y0, height);
+        continue;
+      }
+#endif
+      for (int x = x0; x < x1; ++x) {
+        std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(x) * height;
+        for (int y = y0; y < y1; ++y) out[y] = src[static_cast<std::ptrdiff_t>(y) * width + x];
+      }
     }
   }
 }
 
+}  // namespace
+
+void ResampleRows(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_width,
+                  std::uint8_t* scratch) {
+  // Along a row every sample has weights of its own, which defeats vector
+  // arithmetic; turned over, the rows become columns that are resampled side by
+  // side with one set of weights per output line. The bytes are the same.
+  std::uint8_t* turned = scratch;
+  std::uint8_t* resampled = scratch + static_cast<std::ptrdiff_t>(width) * height;
+  Transpose(src, width, height, turned);
+  ResampleColumns(turned, height, width, resampled, new_width);
+  Transpose(resampled, height, new_width, dst);
+}
+
+// Most of a thumbnail's arithmetic is here. Where the processor has them, wider
+// vectors do four samples at once; their double arithmetic is the same IEEE
+// arithmetic, without fused multiply-adds, so the bytes do not change.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ResampleColumns(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_height) {
   // Each output row blends four whole source rows with one set of weights, so the
   // columns are resampled side by side along contiguous rows.

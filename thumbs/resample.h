@@ -24,17 +24,24 @@ ThumbnailPlan PlanThumbnail(int width, int height);
 // The size after one pass from width × height: 70 %, but never below 120.
 win::SIZE NextPassSize(int width, int height);
 
-// Halves a width × height plane into dst ((width / 2) × (height / 2), an odd last
-// column or row dropped) by 2 × 2 averaging, then sharpens it back into src with
-// row length width / 2.
-void PreReducePlane(std::uint8_t* src, int width, int height, std::uint8_t* dst);
+// The three components of blue-green-red pixels as planes, and back.
+void SplitPlanes(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* const planes[3]);
+void MergePlanes(const std::uint8_t* const planes[3], std::size_t pixels, std::uint8_t* bgr);
+
+// The pre-reduction's first half: each component of a width × height picture of
+// blue-green-red pixels averaged over 2 × 2 pixels into its plane of
+// (width / 2) × (height / 2), an odd last column or row dropped.
+void HalvePicture(const std::uint8_t* bgr, int width, int height, std::uint8_t* const halves[3]);
+// Its second half: src sharpened into dst, the border copied.
+void SharpenPlane(const std::uint8_t* src, int width, int height, std::uint8_t* dst);
 
 // Resamples every one of the height rows of src (row length width) to length
-// new_width into dst (row length new_width).
-void ResampleRows(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_width);
+// new_width into dst (row length new_width). scratch holds (width + new_width) ×
+// height bytes.
+void ResampleRows(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_width,
+                  std::uint8_t* scratch);
 
 // Resamples every one of the width columns of src (height rows) to new_height
 // samples into dst (new_height rows of width bytes). Position 0 of a column is
 // the first row in memory.
 void ResampleColumns(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_height);
-

@@ -36,6 +36,7 @@ CThumbMaker::CThumbMaker(ThumbMakerHost* host)
     : host_(host), picture_(static_cast<std::size_t>(kWorkPixels) * 3), indices_(kThumbPixelBytes) {
   for (auto& plane : planes_a_) plane.resize(kWorkPixels);
   for (auto& plane : planes_b_) plane.resize(kWorkPixels);
+  scratch_.resize(2 * static_cast<std::size_t>(kWorkPixels));
 }
 
 CThumbMaker& ProgramThumbMaker() {
@@ -47,6 +48,7 @@ void CThumbMaker::EnsureWorkCapacity(std::size_t pixels) {
   if (pixels <= planes_a_[0].size()) return;
   for (auto& plane : planes_a_) plane.resize(pixels);
   for (auto& plane : planes_b_) plane.resize(pixels);
+  scratch_.resize(2 * pixels);
 }
 
 ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relative_name) {
@@ -104,31 +106,25 @@ void CThumbMaker::ShrinkToThumbnail() {
   // decoded picture.
   EnsureWorkCapacity(static_cast<std::size_t>(std::max(width, kThumbSize)) *
                      static_cast<std::size_t>(std::max(height, kThumbSize)));
-
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  const unsigned char* bgr = picture_.data();
-  unsigned char* a0 = planes_a_[0].data();
-  unsigned char* a1 = planes_a_[1].data();
-  unsigned char* a2 = planes_a_[2].data();
-  for (std::size_t i = 0; i < pixels; ++i) {
-    a0[i] = bgr[3 * i];
-    a1[i] = bgr[3 * i + 1];
-    a2[i] = bgr[3 * i + 2];
-  }
+  std::uint8_t* const a[3] = {planes_a_[0].data(), planes_a_[1].data(), planes_a_[2].data()};
+  std::uint8_t* const b[3] = {planes_b_[0].data(), planes_b_[1].data(), planes_b_[2].data()};
 
   // The planes stay in the decoder's bottom-up order throughout: an odd row the
   // pre-reduction drops is the picture's top row, and the column pass runs from
   // the bottom row upwards.
   const ThumbnailPlan plan = PlanThumbnail(width, height);
   if (plan.pre_reduce) {
-    for (int c = 0; c < 3; ++c) PreReducePlane(planes_a_[c].data(), width, height, planes_b_[c].data());
+    HalvePicture(picture_.data(), width, height, b);
     width = plan.reduced.cx;
     height = plan.reduced.cy;
+    for (int c = 0; c < 3; ++c) SharpenPlane(b[c], width, height, a[c]);
+  } else {
+    SplitPlanes(picture_.data(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height), a);
   }
   for (const win::SIZE& next : plan.passes) {
     for (int c = 0; c < 3; ++c) {
-      ResampleRows(planes_a_[c].data(), width, height, planes_b_[c].data(), next.cx);
-      ResampleColumns(planes_b_[c].data(), next.cx, height, planes_a_[c].data(), next.cy);
+      ResampleRows(a[c], width, height, b[c], next.cx, scratch_.data());
+      ResampleColumns(b[c], next.cx, height, a[c], next.cy);
     }
     width = next.cx;
     height = next.cy;
@@ -137,12 +133,7 @@ void CThumbMaker::ShrinkToThumbnail() {
   current_height_ = height;
 
   if (picture_.size() < static_cast<std::size_t>(kThumbPixelBytes) * 3) picture_.resize(kThumbPixelBytes * 3);
-  unsigned char* out = picture_.data();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(kThumbPixelBytes); ++i) {
-    out[3 * i] = a0[i];
-    out[3 * i + 1] = a1[i];
-    out[3 * i + 2] = a2[i];
-  }
+  MergePlanes(a, kThumbPixelBytes, picture_.data());
 }
 
 int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_path,

@@ -95,6 +95,7 @@ class CThumbMaker {
   int current_height_ = 0;
   std::array<std::vector<unsigned char>, 3> planes_a_;
   std::array<std::vector<unsigned char>, 3> planes_b_;
+  std::vector<unsigned char> scratch_;  // two planes' worth, for turning rows into columns
   std::vector<unsigned char> picture_;  // blue, green, red; decoder output, then the result
   std::vector<unsigned char> indices_;
   win::BITMAPINFO256 true_colour_header_{};

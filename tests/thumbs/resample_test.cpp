@@ -61,7 +61,8 @@ TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
     const int other = 5;
     const Plane plane = RandomPlane(from, other, seed++);
     Plane rows(static_cast<std::size_t>(to * other));
-    ResampleRows(plane.data(), from, other, rows.data(), to);
+    Plane scratch(static_cast<std::size_t>((from + to) * other));
+    ResampleRows(plane.data(), from, other, rows.data(), to, scratch.data());
     EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
 
     const Plane tall = RandomPlane(other, from, seed++);
@@ -72,9 +73,10 @@ TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
 }
 
 TEST(ResampleTest, FlatPlaneStaysFlatAndEdgesClampInsteadOfWrapping) {
+  Plane scratch((300 + 210) * 3);
   const Plane flat(300 * 3, 77);
   Plane out(210 * 3);
-  ResampleRows(flat.data(), 300, 3, out.data(), 210);
+  ResampleRows(flat.data(), 300, 3, out.data(), 210, scratch.data());
   for (std::uint8_t v : out) ASSERT_EQ(v, 77);
 
   // Between the two middle samples the cubic of 0 255 255 0 rises above 255 and
@@ -82,9 +84,9 @@ TEST(ResampleTest, FlatPlaneStaysFlatAndEdgesClampInsteadOfWrapping) {
   const Plane peak = {0, 255, 255, 0};
   const Plane dip = {255, 0, 0, 255};
   Plane wide(120);
-  ResampleRows(peak.data(), 4, 1, wide.data(), 120);
+  ResampleRows(peak.data(), 4, 1, wide.data(), 120, scratch.data());
   EXPECT_EQ(wide, Plane(120, 255));
-  ResampleRows(dip.data(), 4, 1, wide.data(), 120);
+  ResampleRows(dip.data(), 4, 1, wide.data(), 120, scratch.data());
   EXPECT_EQ(wide, Plane(120, 0));
 }
 
@@ -93,21 +95,45 @@ TEST(PreReduceTest, AveragesSharpensAndDropsTheOddLastRowAndColumn) {
   unsigned seed = 100;
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    Plane plane = RandomPlane(w, h, seed++);
-    int rw = w, rh = h;
-    const Plane expected = thumb_reference::PreReduce(plane, rw, rh);
-    Plane scratch(plane.size());
-    PreReducePlane(plane.data(), w, h, scratch.data());
-    EXPECT_EQ(Plane(plane.begin(), plane.begin() + rw * rh), expected);
+    const Plane bgr = RandomPlane(3 * w, h, seed++);
+    const int hw = w / 2, hh = h / 2;
+    Plane halves[3], sharpened[3];
+    for (int c = 0; c < 3; ++c) {
+      halves[c].resize(static_cast<std::size_t>(hw * hh));
+      sharpened[c].resize(halves[c].size());
+    }
+    std::uint8_t* const out[3] = {halves[0].data(), halves[1].data(), halves[2].data()};
+    HalvePicture(bgr.data(), w, h, out);
+    for (int c = 0; c < 3; ++c) {
+      SharpenPlane(halves[c].data(), hw, hh, sharpened[c].data());
+      Plane component(static_cast<std::size_t>(w * h));
+      for (int i = 0; i < w * h; ++i) component[static_cast<std::size_t>(i)] = bgr[static_cast<std::size_t>(3 * i + c)];
+      int rw = w, rh = h;
+      EXPECT_EQ(sharpened[c], thumb_reference::PreReduce(component, rw, rh)) << "component " << c;
+    }
   }
 
   // The last memory row (the picture's top row) and the last column are dropped.
-  Plane odd(5 * 5, 0);
-  for (int x = 0; x < 5; ++x) odd[static_cast<std::size_t>(4 * 5 + x)] = 255;
-  for (int y = 0; y < 5; ++y) odd[static_cast<std::size_t>(y * 5 + 4)] = 255;
-  Plane scratch(odd.size());
-  PreReducePlane(odd.data(), 5, 5, scratch.data());
-  EXPECT_EQ(Plane(odd.begin(), odd.begin() + 4), Plane(4, 0));
+  Plane odd(5 * 5 * 3, 0);
+  for (int x = 0; x < 15; ++x) odd[static_cast<std::size_t>(4 * 15 + x)] = 255;
+  for (int y = 0; y < 5; ++y)
+    for (int c = 0; c < 3; ++c) odd[static_cast<std::size_t>(y * 15 + 12 + c)] = 255;
+  Plane halves[3] = {Plane(4), Plane(4), Plane(4)};
+  std::uint8_t* const out[3] = {halves[0].data(), halves[1].data(), halves[2].data()};
+  HalvePicture(odd.data(), 5, 5, out);
+  for (const Plane& half : halves) EXPECT_EQ(half, Plane(4, 0));
+}
+
+TEST(PlanesTest, SplitAndMergeKeepTheComponentOrder) {
+  const Plane bgr = {1, 2, 3, 4, 5, 6};
+  Plane planes[3] = {Plane(2), Plane(2), Plane(2)};
+  std::uint8_t* const out[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+  SplitPlanes(bgr.data(), 2, out);
+  EXPECT_EQ(planes[0], Plane({1, 4}));
+  EXPECT_EQ(planes[2], Plane({3, 6}));
+  Plane merged(6);
+  MergePlanes(out, 2, merged.data());
+  EXPECT_EQ(merged, bgr);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Making one thumbnail file (decode at the reduced scale, shrink, quantize, write
+// with its times, the marker created and removed) against libjpeg-turbo decoding
+// the same file at the same scale into a buffer (the limit). The counters
+// "ratio" and "cpu_ratio" are the first over the second.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_photos.h"
+#include "thumbs/thumb_maker.h"
+
+namespace {
+
+struct Size {
+  const char* name;
+  int width, height, thumbnail_scale;
+};
+constexpr Size kSizes[] = {
+    {"640x480", 640, 480, 2},          {"1024x768", 1024, 768, 2}, {"1920x1080", 1920, 1080, 4},
+    {"12MP_4000x3000", 4000, 3000, 8}, {"24MP_6000x4000", 6000, 4000, 8},
+};
+constexpr int kSizeCount = static_cast<int>(std::size(kSizes));
+
+const std::string& PhotoPath(int index) {
+  static const std::vector<std::string> paths = [] {
+    std::vector<std::string> made;
+    for (const Size& size : kSizes)
+      made.push_back(bench_photos::Drive().AddPhoto(std::string(size.name) + ".jpg", size.width, size.height));
+    return made;
+  }();
+  return paths[static_cast<std::size_t>(index)];
+}
+
+std::string HostPathOf(int index) {
+  PhotoPath(index);
+  return bench_photos::Drive().HostPath(std::string(kSizes[index].name) + ".jpg");
+}
+
+// A main store C:\Thumbs with its 26 sub-folders on the benchmark's drive.
+class BenchHost : public ThumbMakerHost {
+ public:
+  BenchHost() {
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+      std::filesystem::create_directories(bench_photos::Drive().HostPath(std::string("Thumbs/") + letter));
+  }
+  std::string MainStore() override { return "C:\\Thumbs"; }
+  bool UseLocalFolder() override { return false; }
+  int* LocalStoreFlag() override { return nullptr; }
+  void SetPendingFatalMessage(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
+};
+
+// The limit: the loader's decompression settings, many rows per call, no path
+// translation and no copying.
+void DecodeWithLibjpeg(const std::string& host_path, unsigned scale, std::vector<unsigned char>& buffer) {
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (file == nullptr) std::abort();
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, file);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.dct_method = JDCT_IFAST;
+  cinfo.do_fancy_upsampling = FALSE;
+  cinfo.do_block_smoothing = FALSE;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scale;
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
+  buffer.resize(std::max(buffer.size(), stride * cinfo.output_height));
+  JSAMPROW rows[16];
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = buffer.data() + (cinfo.output_scanline + i) * stride;
+    jpeg_read_scanlines(&cinfo, rows, count);
+  }
+  jpeg_abort_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(file);
+}
+
+// The calling thread's processor time: on a busy machine it varies less than the
+// wall clock, and a thumbnail's work is all on one thread.
+double ThreadSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Both in one loop, alternating, so that a change of the machine's speed during
+// the run (other work, the clock) affects both alike. Counters in milliseconds
+// per picture, wall clock and processor time, and their ratios.
+void BM_MakeThumbnailVsLimit(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int index = static_cast<int>(state.range(0));
+  const std::string& path = PhotoPath(index);
+  const std::string host_path = HostPathOf(index);
+  BenchHost host;
+  CThumbMaker maker(&host);
+  const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
+  std::vector<unsigned char> buffer(691'200);
+  double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const double start_cpu = ThreadSeconds();
+    if (maker.MakeThumbnail(path.c_str(), relative.c_str()) != ThumbResult::kWritten)
+      state.SkipWithError("thumbnail not written");
+    const auto middle = Clock::now();
+    const double middle_cpu = ThreadSeconds();
+    DecodeWithLibjpeg(host_path, static_cast<unsigned>(kSizes[index].thumbnail_scale), buffer);
+    benchmark::DoNotOptimize(buffer.data());
+    const auto end = Clock::now();
+    const double end_cpu = ThreadSeconds();
+    make_wall += std::chrono::duration<double>(middle - start).count();
+    limit_wall += std::chrono::duration<double>(end - middle).count();
+    make_cpu += middle_cpu - start_cpu;
+    limit_cpu += end_cpu - middle_cpu;
+  }
+  const double per_picture = 1000.0 / static_cast<double>(state.iterations());
+  state.counters["make_ms"] = make_wall * per_picture;
+  state.counters["limit_ms"] = limit_wall * per_picture;
+  state.counters["ratio"] = make_wall / limit_wall;
+  state.counters["make_cpu_ms"] = make_cpu * per_picture;
+  state.counters["limit_cpu_ms"] = limit_cpu * per_picture;
+  state.counters["cpu_ratio"] = make_cpu / limit_cpu;
+  state.SetLabel(std::string(kSizes[index].name) + " 1/" + std::to_string(kSizes[index].thumbnail_scale));
+}
+
+BENCHMARK(BM_MakeThumbnailVsLimit)->DenseRange(0, kSizeCount - 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
