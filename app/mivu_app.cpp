@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
+#include "res/resources.h"
 #include "view/mivu_view.h"
 
 CMivuApp::CMivuApp() { g_app = this; }
@@ -12,6 +13,7 @@ CMivuApp::~CMivuApp() {
 }
 
 win::BOOL CMivuApp::InitInstance() {
+  RegisterProgramResources();
   Enable3dControls();
   LoadStdProfileSettings(4);
   AddDocTemplate(win::CSingleDocTemplate::Make<CMivuDoc, CMainFrame, CMivuView>(kDocTemplateId));

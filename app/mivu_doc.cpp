@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
+#include "app/start_mode.h"
 #include "folder/load_folder.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
@@ -62,7 +63,7 @@ void CMivuDoc::OpenFolder(std::string path) {
   view->scrapbook_shown = scrapbook ? 1 : 0;
   // The scrapbook's orphan back-reference files are cleaned up here once the
   // scrapbook commands exist.
-  if (view->overlap_mode) view->toolbar_request = scrapbook ? 130 : 128;
+  if (view->overlap_mode) view->toolbar_request = scrapbook ? kToolbarScrapbook : kToolbarFolder;
   SetCaption();
 
   const std::string root = std::string(1, path.empty() ? 'C' : path[0]) + ":\\";

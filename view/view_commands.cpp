@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/program_windows.h"
 #include "app/start_mode.h"
+#include "res/resource_ids.h"
 #include "view/mivu_view.h"
 
 namespace {
@@ -12,12 +13,9 @@ struct ColumnCommand {
   int columns;
 };
 // Alt+1 … Alt+9, Alt+0 and the column buttons.
-constexpr ColumnCommand kColumnCommands[] = {{32801, 1}, {32802, 2},  {32803, 3},  {32804, 4},  {32805, 5},
-                                             {32806, 6}, {32807, 8},  {32808, 10}, {32809, 12}, {32811, 15}};
-constexpr win::UINT kCmdOverlapMode = 32813;
-constexpr win::UINT kCmdTileMode = 32814;
-constexpr win::UINT kCmdToggleDisplayMode = 32826;
-constexpr win::UINT kCmdReload = 32838;
+constexpr ColumnCommand kColumnCommands[] = {
+    {ID_COLUMNS_1, 1}, {ID_COLUMNS_2, 2}, {ID_COLUMNS_3, 3},   {ID_COLUMNS_4, 4},   {ID_COLUMNS_5, 5},
+    {ID_COLUMNS_6, 6}, {ID_COLUMNS_8, 8}, {ID_COLUMNS_10, 10}, {ID_COLUMNS_12, 12}, {ID_COLUMNS_15, 15}};
 
 }  // namespace
 
@@ -26,11 +24,11 @@ void CMivuView::MapCommands() {
     const int columns = command.columns;
     MapCommand(command.id, [this, columns] { SetColumns(columns); });
   }
-  MapCommand(kCmdOverlapMode, [this] { SetOverlapMode(); });
-  MapCommand(kCmdTileMode, [this] { SetTileMode(); });
-  MapCommand(kCmdToggleDisplayMode, [this] { ToggleDisplayMode(); });
-  MapCommand(kCmdReload, [this] { Reload(); });
-  MapCommand(win::ID_APP_EXIT, [this] { ExitProgram(); });
+  MapCommand(ID_OVERLAP_MODE, [this] { SetOverlapMode(); });
+  MapCommand(ID_TILE_MODE, [this] { SetTileMode(); });
+  MapCommand(ID_TOGGLE_DISPLAY_MODE, [this] { ToggleDisplayMode(); });
+  MapCommand(ID_RELOAD, [this] { Reload(); });
+  MapCommand(ID_EXIT, [this] { ExitProgram(); });
 }
 
 void CMivuView::SetColumns(int columns) {

@@ -1,0 +1,126 @@
+// Starting and ending the real program: the start folder and toolbar, the
+// abnormal-end marker after an orderly end and after a kill, a first start
+// without a store, and a file named on the command line.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/start_mode.h"
+#include "platform/drives.h"
+#include "platform/process.h"
+#include "platform/gui/messages.h"
+#include "tests/support/program_fixture.h"
+
+namespace {
+
+class ProgramStartTest : public mivu_test::ProgramFixture {};
+
+struct StartCase {
+  const char* what;
+  bool scrapbook_has_pictures;
+  int abnormal_end;
+  int toolbar;
+  const char* folder;
+};
+
+class StartChoiceTest : public mivu_test::ProgramFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartChoiceTest, StartToolbarAndFirstFolder) {
+  const StartCase& c = GetParam();
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  if (c.scrapbook_has_pictures) MakePictures("c/ScrapBook", {{"s.jpg"}});
+  WriteStandardProfile();
+  if (c.abnormal_end) win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 1);
+  Start();
+  EXPECT_EQ(g_main_frame->current_toolbar(), c.toolbar) << c.what;
+  EXPECT_EQ(g_main_frame->toolbar().GetItemID(5), c.toolbar == kToolbarFolder ? 32821u : 32833u) << c.what;
+  EXPECT_EQ(view->folder_to_open, c.folder) << c.what;
+  // The run is marked as running from the frame's creation on.
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0), 1u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeCases, StartChoiceTest,
+    ::testing::Values(StartCase{"orderly end, empty scrapbook", false, 0, kToolbarFolder, "C:\\Photos"},
+                      StartCase{"killed run", false, 1, kToolbarScrapbook, "C:\\ScrapBook"},
+                      StartCase{"scrapbook holding pictures", true, 0, kToolbarScrapbook, "C:\\ScrapBook"}));
+
+TEST_F(ProgramStartTest, OrderlyEndClearsTheMarkerAndSavesTheFrame) {
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  WriteStandardProfile();
+  Start();
+  Tick(4);
+  g_main_frame->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT);
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 0u);
+  EXPECT_EQ(win::GetProfileInt("THUMBNAIL", "NORMAL_COLUMNS", 0), 4u);
+  int x = 0, y = 0, w = 0, h = 0;
+  EXPECT_EQ(std::sscanf(win::GetProfileString("Position", "MainFrame", "").c_str(), "%d %d %d %d", &x, &y, &w, &h), 4);
+  EXPECT_GE(w, 50);
+  EXPECT_FALSE(g_main_frame->IsWindowVisible());
+}
+
+TEST_F(ProgramStartTest, WithoutAStoreNoFolderIsOpened) {
+  config.Host("c/Photos");
+  MakePictures("c/Photos", NumberedPictures(1));
+  Start();  // no profile at all: defaults, marker reads 1
+  EXPECT_EQ(g_main_frame->current_toolbar(), kToolbarScrapbook);
+  EXPECT_TRUE(view->folder_to_open.empty());
+  Tick(5);
+  EXPECT_EQ(table().count, 0);
+}
+
+TEST_F(ProgramStartTest, AFileOnTheCommandLineOpensItsFolder) {
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}, {"z.jpg"}});
+  WriteStandardProfile();
+  Start(config.Host("c/Other") + "/y.jpg");
+  EXPECT_EQ(view->folder_to_open, "C:\\Other");
+  Tick(2);
+  EXPECT_EQ(table().open_folder, "C:\\Other");
+  EXPECT_EQ(table().count, 3);
+}
+
+// The real program, killed while it runs, leaves the marker at 1, and the next
+// start then chooses the scrapbook.
+TEST(ProgramKillTest, KilledRunLeavesTheMarker) {
+  mivu_test::TempConfig config;
+  for (char letter = 'a'; letter <= 'z'; ++letter) config.Host(std::string("c/Thumbnails/") + letter);
+  config.Host("c/ScrapBook");
+  mivu_test::WriteHostFile(config.Host("c/Photos") + "/a.jpg",
+                           jpeg_fixture::EncodeJpeg(16, 16, jpeg_fixture::GradientPicture(16, 16)));
+  win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
+  win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
+  win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", "C:\\Photos");
+  win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
+  ASSERT_EQ(ChooseStartToolbar(), kToolbarFolder);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execl(MIVU_PROGRAM, MIVU_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool running = false;
+  for (int i = 0; i < 200 && !running; ++i) {
+    win::Sleep(50);
+    win::ReloadPlatformConfig();
+    running = win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0) == 1;
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(running) << "the program did not mark its run";
+  win::ReloadPlatformConfig();
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0), 1u);
+  EXPECT_EQ(ChooseStartToolbar(), kToolbarScrapbook);
+}
+
+}  // namespace
