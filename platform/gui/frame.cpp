@@ -137,18 +137,26 @@ void CFrameWnd::OnDestroy() {
 
 BOOL CFrameWnd::OnCommand(WPARAM wparam, LPARAM lparam) { return CWnd::OnCommand(wparam, lparam); }
 
+namespace {
+// The height a control bar asks for: its fixed height, else what its contents need.
+int BarHeight(CWnd* bar) {
+  QWidget* widget = host::OuterWidget(bar);
+  return widget->minimumHeight() > 0 ? widget->minimumHeight() : widget->sizeHint().height();
+}
+}  // namespace
+
 void CFrameWnd::RecalcLayout() {
   if (state() == nullptr) return;
   RECT client;
   GetClientRect(&client);
   int top = 0, bottom = client.bottom;
   if (toolbar_ != nullptr && toolbar_->IsWindow() && !host::OuterWidget(toolbar_)->isHidden()) {
-    int h = host::OuterWidget(toolbar_)->sizeHint().height();
+    int h = BarHeight(toolbar_);
     toolbar_->MoveWindow(0, 0, client.right, h, TRUE);
     top = h;
   }
   if (status_bar_ != nullptr && status_bar_->IsWindow() && !host::OuterWidget(status_bar_)->isHidden()) {
-    int h = host::OuterWidget(status_bar_)->sizeHint().height();
+    int h = BarHeight(status_bar_);
     status_bar_->MoveWindow(0, bottom - h, client.right, h, TRUE);
     bottom -= h;
   }
