@@ -3,60 +3,16 @@
 // side on the screen, or --modal one after another, each for N seconds (default 3).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "platform/gui/app.h"
-#include "platform/gui/controls.h"
-#include "platform/gui/dialog.h"
-#include "res/control_ids.h"
-#include "res/dialog_templates.h"
-
-namespace {
-
-const win::UINT kAll[] = {IDD_IMAGE_INFO, IDD_IMAGE_WND,   IDD_USR_FOLDER, IDD_SETTING,       IDD_AUTO_LOAD,
-                          IDD_HELP,       IDD_BULK_THUMB,  IDD_SEL_FOLDER, IDD_MESSAGE,       IDD_RENAME_FOLDER,
-                          IDD_PURGE_THUMB, IDD_REGION,     IDD_ZOOM_BAR};
-
-// Fills a few controls so that their look shows, as the program would at run time.
-class GalleryDialog : public win::CDialog {
- public:
-  GalleryDialog(win::UINT id, int seconds) : CDialog(id), seconds_(seconds) {}
-
- protected:
-  win::BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    char caption[32];
-    std::snprintf(caption, sizeof caption, "%u", template_id());
-    if (GetWindowTextLength() == 0) SetWindowText(caption);
-    if (auto* list = dynamic_cast<win::CListBox*>(GetDlgItem(IDC_SEL_LIST)); list && template_id() == IDD_SEL_FOLDER) {
-      list->AddString("  3 + Photos");
-      list->AddString(" 12   1997");
-    }
-    if (auto* slider = dynamic_cast<win::CSliderCtrl*>(GetDlgItem(IDC_ZOOM_TRACKBAR)); slider && template_id() == IDD_ZOOM_BAR) {
-      slider->SetRange(0, 13);
-      slider->SetPos(5);
-    }
-    if (template_id() == IDD_MESSAGE) {
-      SetDlgItemText(IDC_MSG_TOP, win::Utf8ToCp932Lossy("移動先に同じ名前のファイルがあります").c_str());
-      SetDlgItemText(IDC_MSG_MIDDLE, "IMG_0001.jpg");
-      SetDlgItemText(IDC_MSG_BOTTOM, win::Utf8ToCp932Lossy("データの移動を中止しました").c_str());
-    }
-    if (is_modal()) SetTimer(1, static_cast<win::UINT>(seconds_ * 1000));
-    return win::TRUE;
-  }
-  void OnTimer(win::UINT_PTR) override { EndDialog(win::IDOK); }
-
- private:
-  int seconds_;
-};
-
-}  // namespace
+#include "res/resources.h"
+#include "tools/dialog-gallery/gallery_dialog.h"
 
 int main(int argc, char** argv) {
   bool modal = false;
@@ -71,8 +27,8 @@ int main(int argc, char** argv) {
       ids.push_back(static_cast<win::UINT>(std::atoi(argv[i])));
     }
   }
-  if (ids.empty()) ids.assign(std::begin(kAll), std::end(kAll));
-  RegisterDialogTemplates();
+  if (ids.empty()) ids.assign(std::begin(kGalleryTemplates), std::end(kGalleryTemplates));
+  RegisterProgramResources();
 
   if (modal) {
     for (win::UINT id : ids) {
