@@ -124,6 +124,7 @@ int CWinApp::ExitInstance() { return quit_code; }
 int CWinApp::Run() {
   host::EnsureApplication();
   if (!quit_posted) QApplication::exec();
+  quit_posted = false;  // consumed, as WM_QUIT is by the loop that gets it
   return ExitInstance();
 }
 

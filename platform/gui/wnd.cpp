@@ -628,8 +628,9 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms, void*) {
   QTimer*& timer = state->timers[id];
   if (timer == nullptr) {
     timer = new QTimer(state->outer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id] {
-      if (state_ != nullptr) host::Dispatch(this, WM_TIMER, id, 0, nullptr);
+    // Through the widget, not this: the window may be handed to another CWnd (TransferWindow).
+    QObject::connect(timer, &QTimer::timeout, timer, [owner = QPointer<QWidget>(state->outer), id] {
+      if (CWnd* wnd = host::FromWidget(owner.data())) host::Dispatch(wnd, WM_TIMER, id, 0, nullptr);
     });
   }
   timer->start(static_cast<int>(std::min<UINT>(elapse_ms, 0x7FFFFFFF)));

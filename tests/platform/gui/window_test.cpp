@@ -405,3 +405,20 @@ TEST(Window, CaptionTextRoundTripsInCodePage932) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, ATransferredWindowKeepsItsTimersAndItsPlaceAmongTheChildren) {
+  auto parent = MakeWindow();
+  RecordingWnd first, second;
+  ASSERT_TRUE(first.Create("", win::WS_CHILD, win::RECT{0, 0, 10, 10}, parent.get(), 5));
+  first.SetTimer(3, 5);
+  win::host::TransferWindow(&first, &second);
+  EXPECT_FALSE(first.IsWindow());
+  EXPECT_EQ(parent->GetDlgItem(5), &second);
+  ASSERT_TRUE(PumpUntil([&] { return !second.timers.empty(); }));
+  EXPECT_TRUE(first.timers.empty());
+  EXPECT_EQ(second.timers[0], 3u);
+}
+
+}  // namespace
