@@ -26,9 +26,6 @@ constexpr std::uint32_t kHashWords = kHashSize / 64;
 constexpr std::uint32_t kMaxColorBlocks = 2048 * 2048;
 static_assert(kHashSize <= kMaxColorBlocks);
 
-// The largest possible distance |Δblue| + |Δgreen| + |Δred|, plus one.
-constexpr int kNoDistance = 768;
-
 enum class Failure {
   kNone,
   kPixelSpace,
@@ -126,8 +123,8 @@ class Quantizer {
   ReusedArray<ColorBlock> scratch_;           // the blocks leaving a box during a split
   ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each block id
   ReusedArray<Box> boxes_;
-  std::uint32_t color_counts_[kRequestedColors];  // of each box
-  int diagonals_[kRequestedColors];               // squared, of each box
+  int color_counts_[kRequestedColors];  // of each box (at most 262,144)
+  int diagonals_[kRequestedColors];     // squared, of each box
 };
 
 Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char* source,
@@ -141,6 +138,8 @@ Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char*
   block_count_ = 0;
   box_count_ = 0;
   colors_ = 0;
+  std::fill(std::begin(color_counts_), std::end(color_counts_), 0);
+  std::fill(std::begin(diagonals_), std::end(diagonals_), 0);
   if (!pixel_blocks_.Reserve(pixel_count_)) return Failure::kPixelSpace;
 
   Failure failure = CollectColors(source);
@@ -217,20 +216,20 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
 }
 
 // The first box with the largest value, or −1 when every value is 0. The values are
-// kept in arrays of their own so that the search is a plain walk over integers.
-template <typename T>
-int FirstLargest(const T* values, int count) {
-  T largest = 0;
-  for (int b = 0; b < count; ++b) largest = std::max(largest, values[b]);
+// kept in arrays of their own, 0 for boxes not made yet, so that the search is a
+// walk of fixed length over integers, which the compiler vectorises.
+int FirstLargest(const int (&values)[kRequestedColors]) {
+  int largest = 0;
+  for (int b = 0; b < kRequestedColors; ++b) largest = std::max(largest, values[b]);
   if (largest == 0) return -1;
   int b = 0;
   while (values[b] != largest) ++b;
   return b;
 }
 
-int Quantizer::LargestPopulation() const { return FirstLargest(color_counts_, box_count_); }
+int Quantizer::LargestPopulation() const { return FirstLargest(color_counts_); }
 
-int Quantizer::LargestDiagonal() const { return FirstLargest(diagonals_, box_count_); }
+int Quantizer::LargestDiagonal() const { return FirstLargest(diagonals_); }
 
 // On equal extents component 2 wins over 1 and 0, and 1 over 0.
 int Quantizer::ChooseAxis(const Box& box) {
@@ -260,7 +259,7 @@ void Quantizer::Update(int b) {
   box.max[0] = static_cast<std::uint8_t>(max0);
   box.max[1] = static_cast<std::uint8_t>(max1);
   box.max[2] = static_cast<std::uint8_t>(max2);
-  color_counts_[b] = box.ColorCount();
+  color_counts_[b] = static_cast<int>(box.ColorCount());
   diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
 }
 
@@ -337,55 +336,50 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
   // Pixel-weighted mean of the reduced components, expanded back to 8 bits.
   int entries[3][kRequestedColors];
   for (int b = 0; b < colors_; ++b) {
-    std::uint64_t sums[3] = {0, 0, 0};
-    std::uint64_t total = 0;
+    std::uint64_t sum0 = 0, sum1 = 0, sum2 = 0, total = 0;
     for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-      for (int k = 0; k < 3; ++k) sums[k] += static_cast<std::uint64_t>(blocks[i].c[k]) * blocks[i].count;
-      total += blocks[i].count;
+      const std::uint64_t count = blocks[i].count;
+      sum0 += blocks[i].c[0] * count;
+      sum1 += blocks[i].c[1] * count;
+      sum2 += blocks[i].c[2] * count;
+      total += count;
     }
-    for (int k = 0; k < 3; ++k) entries[k][b] = static_cast<int>(sums[k] / total) << (8 - kPrecision);
+    entries[0][b] = static_cast<int>(sum0 / total) << (8 - kPrecision);
+    entries[1][b] = static_cast<int>(sum1 / total) << (8 - kPrecision);
+    entries[2][b] = static_cast<int>(sum2 / total) << (8 - kPrecision);
   }
 
-  // Renumber as a chain of similar colours from the darkest. The entries not yet
-  // placed stay in provisional order, so that ties go to the lowest index; they are
-  // kept as separate arrays of components so that the distances vectorise.
+  // Renumber as a chain of similar colours from the darkest. Every search runs over
+  // all 256 provisional entries in order, so ties go to the lowest index; entries
+  // placed or never made hold a far-away colour that no search takes. The fixed
+  // length lets the compiler vectorise the distances.
   int darkest = 0;
   for (int b = 1; b < colors_; ++b) {
     if (entries[0][b] + entries[1][b] + entries[2][b] < entries[0][darkest] + entries[1][darkest] + entries[2][darkest]) {
       darkest = b;
     }
   }
-  int left_blue[kRequestedColors], left_green[kRequestedColors], left_red[kRequestedColors];
-  int left_entry[kRequestedColors];
-  int left_count = 0;
-  for (int b = 0; b < colors_; ++b) {
-    if (b == darkest) continue;
-    left_blue[left_count] = entries[0][b];
-    left_green[left_count] = entries[1][b];
-    left_red[left_count] = entries[2][b];
-    left_entry[left_count++] = b;
+  constexpr int kFarAway = 10'000;
+  int left[3][kRequestedColors];
+  for (int k = 0; k < 3; ++k) {
+    for (int b = 0; b < kRequestedColors; ++b) left[k][b] = b < colors_ ? entries[k][b] : kFarAway;
   }
   std::uint8_t new_index[kRequestedColors];
-  new_index[darkest] = 0;
-  int last_blue = entries[0][darkest], last_green = entries[1][darkest], last_red = entries[2][darkest];
-  int distances[kRequestedColors];
+  int last = darkest;
+  new_index[last] = 0;
   for (int next = 1; next < colors_; ++next) {
-    int best = kNoDistance;
-    for (int i = 0; i < left_count; ++i) {
-      distances[i] = std::abs(left_blue[i] - last_blue) + std::abs(left_green[i] - last_green) +
-                     std::abs(left_red[i] - last_red);
-      best = std::min(best, distances[i]);
+    const int last_blue = entries[0][last], last_green = entries[1][last], last_red = entries[2][last];
+    for (int k = 0; k < 3; ++k) left[k][last] = kFarAway;
+    // The distance above the index: the smallest value is the nearest entry, and
+    // among equally near ones the lowest index.
+    int best = INT32_MAX;
+    for (int b = 0; b < kRequestedColors; ++b) {
+      const int blue = left[0][b] - last_blue, green = left[1][b] - last_green, red = left[2][b] - last_red;
+      const int distance = (blue < 0 ? -blue : blue) + (green < 0 ? -green : green) + (red < 0 ? -red : red);
+      best = std::min(best, distance << 8 | b);
     }
-    int nearest = 0;
-    while (distances[nearest] != best) ++nearest;
-    new_index[left_entry[nearest]] = static_cast<std::uint8_t>(next);
-    last_blue = left_blue[nearest];
-    last_green = left_green[nearest];
-    last_red = left_red[nearest];
-    for (int* array : {left_blue, left_green, left_red, left_entry}) {
-      std::copy(array + nearest + 1, array + left_count, array + nearest);
-    }
-    --left_count;
+    last = best & 0xFF;
+    new_index[last] = static_cast<std::uint8_t>(next);
   }
 
   // Each pixel takes the new index of the box its colour fell into.
