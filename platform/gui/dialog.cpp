@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -192,7 +194,44 @@ void CDialog::OnClose() {
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && HandleDialogKey(*msg)) return TRUE;
+  if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && TakeAcceleratorKey(*msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
+}
+
+// The Qt key of the keys an accelerator can be made of: letters, digits, F1-F12.
+static int AcceleratorQtKey(WPARAM vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+  if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+  return 0;
+}
+
+// Windows' dialog manager keeps a dialog's keys to the dialog: they never reach
+// the accelerators of the main window (Ctrl+V pastes into an edit, Ctrl+letter
+// reaches a list box that wants it). The window layer would offer them to the
+// main window after the dialog, so the dialog delivers such keys itself: the
+// message to the focus window and, when its handler asks for the default, the
+// key to the control's own handling.
+bool CDialog::TakeAcceleratorKey(const MSG& msg) {
+  const bool control = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+  const int qt_key = AcceleratorQtKey(msg.wParam);
+  const bool function_key = msg.wParam >= VK_F1 && msg.wParam <= VK_F12;
+  if (qt_key == 0 || !(control || alt || function_key) || !msg.hwnd) return false;
+  CWnd* target = msg.hwnd;
+  QPointer<QWidget> widget = host::OuterWidget(target);
+  bool default_requested = false;
+  host::Dispatch(target, msg.message, msg.wParam, msg.lParam, &default_requested);
+  if (default_requested && widget && host::FromWidget(widget) == target && target->state() &&
+      target->state()->kind == WindowKind::kControl) {
+    Qt::KeyboardModifiers modifiers;
+    if (control) modifiers |= Qt::ControlModifier;
+    if (alt) modifiers |= Qt::AltModifier;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= Qt::ShiftModifier;
+    QKeyEvent key(QEvent::KeyPress, qt_key, modifiers);
+    // Straight to the control's handling: its event filter already had this key.
+    static_cast<QObject*>(widget.data())->event(&key);
+  }
+  return true;
 }
 
 CWnd* CDialog::FocusedControl() const {

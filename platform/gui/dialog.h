@@ -11,7 +11,9 @@
 // the focus through the tab stops. A disabled or hidden target makes the key do
 // nothing. Without a button to press (a dialog with no controls) Enter and Tab
 // reach the window's own key handlers. Only the key-down is taken; the key-up
-// goes on to the focus window.
+// goes on to the focus window. Keys that could be accelerators (Ctrl or Alt with
+// a letter or digit, function keys) stay within the dialog, as on Windows: they
+// never reach the main window's accelerator table.
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +80,7 @@ class CDialog : public CWnd {
  private:
   BOOL CreateFromTemplate(bool modal);
   bool HandleDialogKey(const MSG& msg);
+  bool TakeAcceleratorKey(const MSG& msg);
   CWnd* FocusedControl() const;
   void MoveFocus(bool backwards);
 

@@ -304,6 +304,52 @@ TEST_F(DialogTest, BoundMemberReceivesTheControlsKeys) {
   EXPECT_EQ(dialog.list.GetCurSel(), 1);  // Down reached the list box, Left did not
 }
 
+// A main window whose accelerators would take every letter offered to it.
+class GreedyMainWindow : public win::CWnd {
+ public:
+  int offered = 0;
+  BOOL PreTranslateMessage(win::MSG* msg) override {
+    if (msg->wParam < 'A' || msg->wParam > 'Z') return FALSE;
+    ++offered;
+    return TRUE;
+  }
+};
+
+// Ctrl+letter belongs to the dialog's control (a list box that wants it, an
+// edit's own Ctrl+A), not to the main window's accelerators.
+TEST_F(DialogTest, ControlLetterKeysStayWithTheDialog) {
+  win::CWinApp app;
+  GreedyMainWindow main;
+  ASSERT_TRUE(main.Create("main", win::WS_OVERLAPPEDWINDOW, win::CRect(0, 0, 200, 100), nullptr));
+  app.m_pMainWnd = &main;
+  FormDialog dialog;
+  dialog.number_is_text = true;
+  dialog.text = "name";
+  ASSERT_TRUE(dialog.Create(kFormDialog));
+  dialog.ShowWindow(win::SW_SHOW);
+  QWidget* view = Widget(&dialog.list);
+  QKeyEvent control_down(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(view, &control_down);
+  QKeyEvent q(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+  QApplication::sendEvent(view, &q);
+  EXPECT_EQ(dialog.list.keys.back(), static_cast<int>('Q'));
+
+  auto* edit = static_cast<win::CEdit*>(dialog.GetDlgItem(kEditId));
+  edit->SetSel(4, 4);
+  QWidget* line = Widget(edit);
+  QApplication::sendEvent(line, &control_down);
+  QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  QApplication::sendEvent(line, &a);
+  int start = -1, end = -1;
+  edit->GetSel(start, end);
+  EXPECT_EQ(start, 0);  // the edit's own select-all ran
+  EXPECT_EQ(end, 4);
+  EXPECT_EQ(main.offered, 0);  // neither key was offered to the main window
+  QKeyEvent control_up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(line, &control_up);
+  app.m_pMainWnd = nullptr;
+}
+
 TEST_F(DialogTest, TabMovesThroughTabStopsAndEditGetsSelected) {
   FormDialog dialog;
   dialog.number_is_text = true;
