@@ -3,7 +3,6 @@
 // of their exact host names (the reference).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_photos.h"
 #include "folder/load_folder.h"
 #include "platform/cfile.h"
-#include "platform/drives.h"
 
 namespace {
 
@@ -45,30 +44,22 @@ class NoView : public FolderLoadListener {
 class CameraFolder {
  public:
   CameraFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mivu-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    std::filesystem::create_directories(root_ + "/config");
-    std::filesystem::create_directories(root_ + "/c/DCIM/100PHOTO");
-    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(root_ + "/c/Thumbnails/" + c);
-    std::ofstream(root_ + "/config/drives") << "C: fixed " << root_ << "/c\n";
-    setenv("MIVU_CONFIG", (root_ + "/config").c_str(), 1);
-    win::ReloadPlatformConfig();
+    std::filesystem::create_directories(drive_.HostPath("DCIM/100PHOTO"));
+    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(drive_.HostPath("Thumbnails/") + c);
     settings_.main_store = "C:\\Thumbnails";
     settings_.scrapbook_folder = "C:\\ScrapBook";
 
     char name[32];
     for (int i = 1; i <= kFiles; ++i) {
       std::snprintf(name, sizeof name, "IMG_%04d", i);
-      const std::size_t size = 2'000'000 + static_cast<std::size_t>(i) * 37;
-      const std::string jpeg = root_ + "/c/DCIM/100PHOTO/" + name + ".JPG";
-      MakeFile(jpeg, size);
+      const std::string jpeg = drive_.HostPath(std::string("DCIM/100PHOTO/") + name + ".JPG");
+      MakeFile(jpeg, 2'000'000 + static_cast<std::size_t>(i) * 37);
       char tag[kThumbTagLength + 1];
       win::CFileStatus status;
       if (!win::CFile::GetStatus((std::string("C:\\DCIM\\100PHOTO\\") + name + ".jpg").c_str(), status))
         std::abort();
       ThumbTag(status.m_size, status.m_ctime, tag);
-      const std::string thumbnail = root_ + "/c/Thumbnails/" + tag[0] + "/" + name + "-" + tag + ".bmp";
+      const std::string thumbnail = drive_.HostPath("Thumbnails/") + tag[0] + "/" + name + "-" + tag + ".bmp";
       MakeFile(thumbnail, 15798);
       host_paths_.push_back(jpeg);
       host_paths_.push_back(thumbnail);
@@ -76,16 +67,12 @@ class CameraFolder {
     // Let the folders' modification times settle, as they have for a folder the user opens.
     usleep(200'000);
   }
-  ~CameraFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
 
   const std::vector<std::string>& host_paths() const { return host_paths_; }
   const StoreSettings& settings() const { return settings_; }
 
  private:
-  std::string root_;
+  bench_photos::PhotoDrive drive_;
   std::vector<std::string> host_paths_;
   StoreSettings settings_;
 };
