@@ -35,7 +35,7 @@ void DrawDibToWindow(win::CWnd* wnd, const win::RECT* rect, const win::BITMAPINF
                    header, bits, 0, 0, header->biWidth, height, 0);
 }
 
-bool LocatePackedBmp(const unsigned char* image, std::size_t size, const win::BITMAPINFOHEADER** header,
+bool LocatePackedBmp(const unsigned char* image, std::size_t size, win::BITMAPINFO256* info,
                      const unsigned char** bits) {
   constexpr std::size_t kFileHeader = sizeof(win::BITMAPFILEHEADER);
   if (image == nullptr || size < kFileHeader + sizeof(win::BITMAPINFOHEADER)) return false;
@@ -46,20 +46,22 @@ bool LocatePackedBmp(const unsigned char* image, std::size_t size, const win::BI
   if (h.biSize < sizeof(win::BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0) return false;
   if (h.biCompression != win::BI_RGB || (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)) return false;
   std::uint64_t colors = h.biBitCount == 8 ? (h.biClrUsed != 0 && h.biClrUsed < 256 ? h.biClrUsed : 256) : 0;
-  std::uint64_t palette_end = kFileHeader + static_cast<std::uint64_t>(h.biSize) + colors * sizeof(win::RGBQUAD);
+  std::uint64_t palette_start = kFileHeader + static_cast<std::uint64_t>(h.biSize);
+  std::uint64_t palette_end = palette_start + colors * sizeof(win::RGBQUAD);
   std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
   std::uint64_t pixels_end = off_bits + static_cast<std::uint64_t>(win::DibRowBytes(h)) * rows;
   if (palette_end > size || off_bits < palette_end || pixels_end > size) return false;
-  // The header is used in place: the palette DrawDib reads follows it.
-  *header = reinterpret_cast<const win::BITMAPINFOHEADER*>(image + kFileHeader);
+  h.biSize = sizeof(win::BITMAPINFOHEADER);  // the copied palette follows the copied header
+  info->bmiHeader = h;
+  std::memcpy(info->bmiColors, image + palette_start, static_cast<std::size_t>(colors * sizeof(win::RGBQUAD)));
   *bits = image + off_bits;
   return true;
 }
 
 void DrawBmpImage(win::CWnd* wnd, const win::RECT* rect, const unsigned char* image, std::size_t size) {
-  const win::BITMAPINFOHEADER* header;
+  win::BITMAPINFO256 info;
   const unsigned char* bits;
-  if (LocatePackedBmp(image, size, &header, &bits)) DrawDibToWindow(wnd, rect, header, bits);
+  if (LocatePackedBmp(image, size, &info, &bits)) DrawDibToWindow(wnd, rect, &info.bmiHeader, bits);
 }
 
 win::BOOL DrawDibPart(win::CDC* dc, const win::RECT& source, const win::RECT& destination,
@@ -71,8 +73,8 @@ win::BOOL DrawDibPart(win::CDC* dc, const win::RECT& source, const win::RECT& de
 
 win::BOOL DrawBmpImagePart(win::CDC* dc, const win::RECT& source, const win::RECT& destination,
                            const unsigned char* image, std::size_t size) {
-  const win::BITMAPINFOHEADER* header;
+  win::BITMAPINFO256 info;
   const unsigned char* bits;
-  if (!LocatePackedBmp(image, size, &header, &bits)) return win::FALSE;
-  return DrawDibPart(dc, source, destination, header, bits);
+  if (!LocatePackedBmp(image, size, &info, &bits)) return win::FALSE;
+  return DrawDibPart(dc, source, destination, &info.bmiHeader, bits);
 }

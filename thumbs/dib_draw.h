@@ -31,7 +31,9 @@ win::BOOL DrawDibPart(win::CDC* dc, const win::RECT& source, const win::RECT& de
 win::BOOL DrawBmpImagePart(win::CDC* dc, const win::RECT& source, const win::RECT& destination,
                            const unsigned char* image, std::size_t size);
 
-// Where the header and the pixels of a packed BMP image lie; false when the image
-// is too short for what its headers declare or has a format DrawDib cannot draw.
-bool LocatePackedBmp(const unsigned char* image, std::size_t size, const win::BITMAPINFOHEADER** header,
+// The header and palette of a packed BMP image, copied into info (the header sits
+// at byte 14 of the file, not aligned for its fields), and where its pixels lie.
+// false when the image is too short for what its headers declare or has a format
+// DrawDib cannot draw.
+bool LocatePackedBmp(const unsigned char* image, std::size_t size, win::BITMAPINFO256* info,
                      const unsigned char** bits);

@@ -75,9 +75,9 @@ TEST_F(DibDrawTest, PartsNeedTheOpenHandleAndTakeTheSourceFromTheTopLeft) {
 
 TEST_F(DibDrawTest, ImagesShorterThanTheirHeadersSayAreNotDrawn) {
   std::vector<unsigned char> whole = PackedBmp();
-  const win::BITMAPINFOHEADER* header;
+  win::BITMAPINFO256 info;
   const unsigned char* bits;
-  EXPECT_TRUE(LocatePackedBmp(whole.data(), whole.size(), &header, &bits));
+  EXPECT_TRUE(LocatePackedBmp(whole.data(), whole.size(), &info, &bits));
   struct Case {
     const char* what;
     std::size_t size;
@@ -96,7 +96,7 @@ TEST_F(DibDrawTest, ImagesShorterThanTheirHeadersSayAreNotDrawn) {
   for (const Case& c : cases) {
     std::vector<unsigned char> image = whole;
     if (c.patch_at != 0) std::memcpy(&image[c.patch_at], &c.patch, c.patch_at == 28 ? 2 : 4);
-    EXPECT_FALSE(LocatePackedBmp(image.data(), c.size, &header, &bits)) << c.what;
+    EXPECT_FALSE(LocatePackedBmp(image.data(), c.size, &info, &bits)) << c.what;
     DrawBmpImage(&wnd, nullptr, image.data(), c.size);
     EXPECT_EQ(At(0, 0), kGrey) << c.what;
   }
