@@ -58,7 +58,7 @@ TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
   unsigned seed = 1;
   for (const auto& [from, to] : lengths) {
     SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
-    const int other = 5;
+    const int other = 37;  // eight samples a vector step, and a tail
     const Plane plane = RandomPlane(from, other, seed++);
     Plane rows(static_cast<std::size_t>(to * other));
     Plane scratch(static_cast<std::size_t>((from + to) * other));
