@@ -165,6 +165,7 @@ class CFrameWnd : public CWnd {
   void OnSize(UINT type, int cx, int cy) override;
   void OnClose() override;  // ends the program through the application's main window
   void OnDestroy() override;
+  void OnSetFocus(CWnd* old_focus) override;  // passes the focus on to the active view
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -111,6 +112,8 @@ BOOL CToolBar::LoadToolBar(UINT resource_id) {
         ++image;
         button->setFocusPolicy(Qt::NoFocus);
         QObject::connect(button, &QToolButton::clicked, button, [this, id] {
+          // A Shift-click is a command too (Shift changes what some commands do).
+          host::NoteModifiers(QGuiApplication::keyboardModifiers());
           if (CWnd* frame = GetParent()) frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         });
         button->installEventFilter(new FlyByFilter(button));

@@ -1,5 +1,6 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -88,8 +89,10 @@ BOOL CFrameWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent) {
         QAction* action = qmenu->addAction(host::ToQString(item.text));
         UINT id = item.id;
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, action,
-                         [this, id] { SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+        QObject::connect(action, &QAction::triggered, action, [this, id] {
+          host::NoteModifiers(QGuiApplication::keyboardModifiers());  // GetKeyState in the handler
+          SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        });
         QObject::connect(action, &QAction::hovered, action, [this, id] { SetMessageText(id); });
       }
       QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu] {
@@ -136,6 +139,11 @@ void CFrameWnd::OnDestroy() {
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wparam, LPARAM lparam) { return CWnd::OnCommand(wparam, lparam); }
+
+void CFrameWnd::OnSetFocus(CWnd* old_focus) {
+  if (view_ != nullptr && view_->IsWindow()) view_->SetFocus();
+  else CWnd::OnSetFocus(old_focus);
+}
 
 namespace {
 // The height a control bar asks for: its fixed height, else what its contents need.
