@@ -59,6 +59,33 @@ void WriteJpegSeeds(const fs::path& folder) {
   }
 }
 
+// The same coded data under another declared size in the frame header: the
+// loaders choose their reduction from it, and the missing rows decode grey.
+std::string WithDeclaredSize(std::string jpeg, int width, int height) {
+  for (std::size_t at = 2; at + 9 <= jpeg.size();) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    if (byte(at) != 0xFF) break;
+    if (byte(at + 1) == 0xC0) {
+      jpeg[at + 5] = static_cast<char>(height >> 8);
+      jpeg[at + 6] = static_cast<char>(height);
+      jpeg[at + 7] = static_cast<char>(width >> 8);
+      jpeg[at + 8] = static_cast<char>(width);
+      break;
+    }
+    at += 2 + (static_cast<std::size_t>(byte(at + 2)) << 8 | byte(at + 3));
+  }
+  return jpeg;
+}
+
+void WriteDeclaredSizeSeeds(const fs::path& folder) {
+  const std::string small = EncodeJpeg(16, 16, GradientPicture(16, 16), {Samples::kRgb, 50, false, false});
+  // Around the reduction thresholds, thin lines, and more pixels than a picture may have.
+  const int sizes[][2] = {{1281, 720}, {2561, 1440}, {1, 4000}, {4000, 1}, {3, 2}, {12000, 10000}, {65500, 65500}};
+  for (const auto& size : sizes)
+    Write(folder / ("declared-" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".jpg"),
+          WithDeclaredSize(small, size[0], size[1]));
+}
+
 void WritePictures(const fs::path& folder) {
   const int width = 48, height = 32;
   const std::vector<unsigned char> rgb = GradientPicture(width, height);
@@ -120,6 +147,7 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   WriteJpegSeeds(out / "jpeg");
+  WriteDeclaredSizeSeeds(out / "jpeg");
   WritePictures(out / "pictures");
   WriteThumbnailSeeds(out / "thumbnail");
   WriteProfileSeeds(out / "profile");
