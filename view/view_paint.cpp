@@ -136,7 +136,7 @@ void CMivuView::PaintGrid(int all) {
   }
 }
 
-void CMivuView::PaintCell(int index, int with_background) {
+void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
   if (index < 0 || index >= table().count) return;
   ImageEntry& entry = table().entries[static_cast<std::size_t>(index)];
   if (entry.thumbnail_made && entry.picture.empty()) {
@@ -162,7 +162,10 @@ void CMivuView::PaintCell(int index, int with_background) {
   image.bottom += origin.y;
   const win::RECT cell{origin.x + 2, origin.y + 1, origin.x + l.cell - 1, origin.y + l.cell - 2};
 
-  if (index == current_entry || with_background) {
+  // The bands are filled on every paint, not only for the current cell or with
+  // background: outside those cases they hold the background colour already, and
+  // antialiased text drawn again over itself would grow darker with each paint.
+  {
     win::CGdiObject* old_pen = dc.SelectStockObject(win::NULL_PEN);
     dc.Rectangle(cell.left, cell.top, image.left + 1, cell.bottom);
     dc.Rectangle(image.right, cell.top, cell.right, cell.bottom);
