@@ -30,28 +30,49 @@ struct Picture {
   std::vector<unsigned char> rgb;  // top-down rows
 };
 
-inline Picture DecodeFile(const std::string& host_path) {
-  Picture picture;
+// Decodes a file into buffer, rows top-down and contiguous; the size decoded goes to
+// width and height (0 × 0 when the file cannot be opened). Fast: the loaders'
+// settings (fast integer inverse DCT, no fancy upsampling, no block smoothing),
+// many rows per call, which makes it the limit the loaders are measured against.
+enum class Quality { kBest, kFast };
+inline void DecodeToBuffer(const std::string& host_path, Quality quality, unsigned scale, J_COLOR_SPACE space,
+                           int bytes_per_pixel, std::vector<unsigned char>& buffer, int* width, int* height) {
+  *width = *height = 0;
   std::FILE* file = std::fopen(host_path.c_str(), "rb");
-  if (!file) return picture;
+  if (!file) return;
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, file);
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  picture.width = static_cast<int>(cinfo.output_width);
-  picture.height = static_cast<int>(cinfo.output_height);
-  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = picture.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * picture.width * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
+  if (quality == Quality::kFast) {
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
+    cinfo.do_block_smoothing = FALSE;
   }
-  jpeg_finish_decompress(&cinfo);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scale;
+  cinfo.out_color_space = space;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * bytes_per_pixel;
+  buffer.resize(std::max(buffer.size(), stride * cinfo.output_height));
+  JSAMPROW rows[16];
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = buffer.data() + (cinfo.output_scanline + i) * stride;
+    jpeg_read_scanlines(&cinfo, rows, count);
+  }
+  *width = static_cast<int>(cinfo.output_width);
+  *height = static_cast<int>(cinfo.output_height);
+  jpeg_abort_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::fclose(file);
+}
+
+inline Picture DecodeFile(const std::string& host_path) {
+  Picture picture;
+  DecodeToBuffer(host_path, Quality::kBest, 1, JCS_RGB, 3, picture.rgb, &picture.width, &picture.height);
   return picture;
 }
 

@@ -38,30 +38,9 @@ const std::string& PhotoPath(int index) {
 // translation and no copying.
 void DecodeWithLibjpeg(const std::string& host_path, unsigned scale, J_COLOR_SPACE space, int bytes_per_pixel,
                        std::vector<unsigned char>& buffer) {
-  std::FILE* file = std::fopen(host_path.c_str(), "rb");
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.dct_method = JDCT_IFAST;
-  cinfo.do_fancy_upsampling = FALSE;
-  cinfo.do_block_smoothing = FALSE;
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = scale;
-  cinfo.out_color_space = space;
-  jpeg_start_decompress(&cinfo);
-  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * bytes_per_pixel;
-  buffer.resize(std::max(buffer.size(), stride * cinfo.output_height));
-  JSAMPROW rows[16];
-  while (cinfo.output_scanline < cinfo.output_height) {
-    for (int i = 0; i < 16; ++i) rows[i] = buffer.data() + (cinfo.output_scanline + i) * stride;
-    jpeg_read_scanlines(&cinfo, rows, std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline));
-  }
-  jpeg_abort_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
+  int width, height;
+  bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast, scale, space, bytes_per_pixel, buffer, &width,
+                               &height);
 }
 
 std::string HostPathOf(int index) { return bench_photos::Drive().HostPath(std::string(kSizes[index].name) + ".jpg"); }

@@ -56,6 +56,21 @@ Rgb DibPixel(const unsigned char* pixels, int width, int height, int bytes_per_p
                                        << expected.r << "," << expected.g << "," << expected.b;
 }
 
+// A small picture through both loaders at full size: 24-bit for thumbnails and
+// 32-bit for display in the given mode; null display picture on failure.
+struct BothDecodes {
+  bool thumbnail_ok = false;
+  std::vector<unsigned char> thumbnail = std::vector<unsigned char>(691'200);
+  std::unique_ptr<unsigned char[]> display;
+};
+BothDecodes DecodeWithBoth(const std::string& path, int mode) {
+  BothDecodes both;
+  win::SIZE full, decoded, size{0, 0};
+  both.thumbnail_ok = DecodeJpegForThumbnail(path.c_str(), &full, &decoded, both.thumbnail) == 1;
+  both.display = LoadJpegImage(path.c_str(), &full, &size, mode);
+  return both;
+}
+
 class JpegLoaderTest : public ::testing::Test {
  protected:
   // Writes bytes as C:\name and returns the program path.
@@ -282,17 +297,13 @@ TEST_F(JpegLoaderTest, TruncatedFileDecodesWithTheMissingPartGrey) {
 
 TEST_F(JpegLoaderTest, GreyscaleGivesThreeEqualComponents) {
   std::vector<unsigned char> grey = {0, 40, 80, 120, 160, 200, 240, 255};
-  const std::string path = Put("grey.jpg", EncodeJpeg(4, 2, grey, {Samples::kGrey}));
-  std::vector<unsigned char> buffer(691'200);
-  win::SIZE full, decoded;
-  ASSERT_EQ(DecodeJpegForThumbnail(path.c_str(), &full, &decoded, buffer), 1);
-  win::SIZE size{0, 0};
-  auto picture = LoadJpegImage(path.c_str(), &full, &size, 0);
-  ASSERT_TRUE(picture);
+  const BothDecodes both = DecodeWithBoth(Put("grey.jpg", EncodeJpeg(4, 2, grey, {Samples::kGrey})), 0);
+  ASSERT_TRUE(both.thumbnail_ok);
+  ASSERT_TRUE(both.display);
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 4; ++x) {
       const int level = grey[y * 4 + x];
-      for (const Rgb& p : {DibPixel(buffer.data(), 4, 2, 3, x, y), DibPixel(picture.get(), 4, 2, 4, x, y)}) {
+      for (const Rgb& p : {DibPixel(both.thumbnail.data(), 4, 2, 3, x, y), DibPixel(both.display.get(), 4, 2, 4, x, y)}) {
         EXPECT_EQ(p.r, p.g);
         EXPECT_EQ(p.g, p.b);
         EXPECT_NEAR(p.r, level, kTolerance);
@@ -308,19 +319,15 @@ TEST_F(JpegLoaderTest, CmykConvertsFromAdobeInvertedInk) {
       255, 128, 0, 255,  0, 255, 128, 255,  200, 100, 50, 128,  255, 255, 255, 0,
       255, 255, 255, 255,  60, 120, 240, 255,  0, 0, 0, 255,  128, 128, 128, 128,
   };
-  const std::string path = Put("cmyk.jpg", EncodeJpeg(4, 2, cmyk, {Samples::kCmyk}));
-  std::vector<unsigned char> buffer(691'200);
-  win::SIZE full, decoded;
-  ASSERT_EQ(DecodeJpegForThumbnail(path.c_str(), &full, &decoded, buffer), 1);
-  win::SIZE size{0, 0};
-  auto picture = LoadJpegImage(path.c_str(), &full, &size, 2);
-  ASSERT_TRUE(picture);
+  const BothDecodes both = DecodeWithBoth(Put("cmyk.jpg", EncodeJpeg(4, 2, cmyk, {Samples::kCmyk})), 2);
+  ASSERT_TRUE(both.thumbnail_ok);
+  ASSERT_TRUE(both.display);
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 4; ++x) {
       const unsigned char* ink = &cmyk[(y * 4 + x) * 4];
       const Rgb expected{ink[0] * ink[3] / 255, ink[1] * ink[3] / 255, ink[2] * ink[3] / 255};
-      EXPECT_TRUE(Near(DibPixel(buffer.data(), 4, 2, 3, x, y), expected)) << x << "," << y;
-      EXPECT_TRUE(Near(DibPixel(picture.get(), 4, 2, 4, 3 - x, y), expected)) << x << "," << y;
+      EXPECT_TRUE(Near(DibPixel(both.thumbnail.data(), 4, 2, 3, x, y), expected)) << x << "," << y;
+      EXPECT_TRUE(Near(DibPixel(both.display.get(), 4, 2, 4, 3 - x, y), expected)) << x << "," << y;
     }
   }
 }
