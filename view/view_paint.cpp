@@ -1,7 +1,6 @@
 // Layout and painting of the grid. Painting happens from the timer only: OnDraw
 // raises the repaint-all flag, the timer paints through a client device context.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "app/mivu_doc.h"
@@ -183,11 +182,7 @@ void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
   }
 
   if (entry.thumbnail_made && entry.info_trailer != nullptr) {
-    // The header sits at offset 14 of the file, not aligned for its fields: draw
-    // from an aligned copy of header and palette (the loader checked both).
-    win::BITMAPINFO256 header{};
-    std::memcpy(&header, entry.picture.data() + sizeof(win::BITMAPFILEHEADER), sizeof header);
-    DrawDibToWindow(this, &image, &header.bmiHeader, entry.info_trailer - kThumbPixelBytes);
+    DrawBmpImage(this, &image, entry.picture.data(), entry.picture.size());
     if (l.comment_font_height > 0 && l.cell - l.c66 - l.c7 > l.comment_font_height) {
       dc.SelectObject(&comment_font);
       DrawComment(dc, entry, image, cell, origin, text_color);
