@@ -7,12 +7,12 @@
 #include "app/shell_utils.h"
 #include "dialogs/setting_dlg.h"
 #include "res/control_ids.h"
+#include "thumbs/dib_draw.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/thumbnail_file.h"
 #include "view/thumb_rotate.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_layout.h"
-#include "viewer/picture_draw.h"
 #include "viewer/region_dlg.h"
 #include "viewer/viewer_keys.h"
 #include "viewer/zoom_bar.h"
@@ -158,8 +158,8 @@ void CImageWnd::PaintOverlap() {
     host_.DrawVisiblePart() = 1;
   } else {
     if (g_region_dlg != nullptr) g_region_dlg->ShowWindow(win::SW_HIDE);
-    win::CClientDC dc(this);
-    DrawPicturePart(&dc, {0, 0, picture_width, picture_height}, {0, 0, drawn.cx, drawn.cy}, &header, picture.get());
+    const win::RECT whole{0, 0, drawn.cx, drawn.cy};
+    DrawDibToWindow(this, &whole, &header, picture.get());
   }
   laid_out_index = current;
   PlaceZoomBar();
@@ -170,8 +170,7 @@ void CImageWnd::PaintTile() {
   win::CRect client;
   GetClientRect(&client);
   const win::RECT fit = TileFitRect({picture_width, picture_height}, {client.Width(), client.Height()});
-  win::CClientDC dc(this);
-  DrawPicturePart(&dc, {0, 0, picture_width, picture_height}, fit, &header, picture.get());
+  DrawDibToWindow(this, &fit, &header, picture.get());
 }
 
 void CImageWnd::OnMove(int x, int y) {

@@ -2,8 +2,8 @@
 
 #include "app/program_windows.h"
 #include "res/control_ids.h"
+#include "thumbs/dib_draw.h"
 #include "viewer/image_wnd.h"
-#include "viewer/picture_draw.h"
 #include "viewer/viewer_keys.h"
 #include "viewer/zoom_bar.h"
 
@@ -47,14 +47,17 @@ void CRegionDlg::DrawOverview(win::CDC* dc, const win::RECT& client_part) {
   const FolderTable& table = host_.Folder();
   if (thumbnail_index >= 0 && thumbnail_index < table.count) {
     const std::vector<unsigned char>& thumbnail = table.entries[static_cast<std::size_t>(thumbnail_index)].picture;
-    if (DrawThumbnailPart(dc, ThumbSourceRect(client_part, frame.cw, frame.ch), client_part, thumbnail)) return;
+    if (DrawBmpImagePart(dc, ThumbSourceRect(client_part, frame.cw, frame.ch), client_part, thumbnail.data(),
+                         thumbnail.size())) {
+      return;
+    }
   }
   // No thumbnail loaded for the entry: the overview comes from the decoded picture.
   if (!image_wnd_.picture || frame.cw <= 0 || frame.ch <= 0) return;
   const int w = image_wnd_.picture_width, h = image_wnd_.picture_height;
   const win::RECT source{client_part.left * w / frame.cw, client_part.top * h / frame.ch,
                          client_part.right * w / frame.cw, client_part.bottom * h / frame.ch};
-  DrawPicturePart(dc, source, client_part, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(dc, source, client_part, &image_wnd_.header, image_wnd_.picture.get());
 }
 
 void CRegionDlg::DrawThumbnail() {
@@ -78,7 +81,7 @@ void CRegionDlg::DrawVisiblePart() {
   if (!image_wnd_.picture || !image_wnd_.IsWindow()) return;
   const win::RECT source = VisiblePartSource(frame, {image_wnd_.picture_width, image_wnd_.picture_height});
   win::CClientDC dc(&image_wnd_);
-  DrawPicturePart(&dc, source, view_rect, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(&dc, source, view_rect, &image_wnd_.header, image_wnd_.picture.get());
 }
 
 void CRegionDlg::OnPaint() {

@@ -1,6 +1,7 @@
 #include "viewer/viewer_windows.h"
 
 #include "app/program_windows.h"
+#include "thumbs/dib_draw.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_wnd.h"
 #include "viewer/region_dlg.h"
@@ -24,6 +25,10 @@ ViewerWindows::~ViewerWindows() {
 }
 
 bool ViewerWindows::CreateImageWindow(win::CWnd* parent) {
+  // The view opens the process-wide handle at its set-up; opening it here as well
+  // (it opens once) keeps the display range window's drawing into device contexts
+  // working whoever creates the windows.
+  OpenDrawDib();
   image_wnd_ = std::make_unique<CImageWnd>(host_);
   if (!image_wnd_->CreateHidden(parent)) return false;
   g_image_wnd = image_wnd_.get();

@@ -65,6 +65,19 @@ TEST_F(RegionDlgTest, ScrollModeLaysTheWindowOutAroundTheCentre) {
   EXPECT_TRUE(IsBluish(ClientPixel(&region(), 115, 45)));
 }
 
+TEST_F(RegionDlgTest, TheOverviewShowsTheEntrysThumbnailWhenItHasOne) {
+  AddPicture("large", HalvesJpeg(1600, 1200));
+  GiveThumbnail(host_.table->entries[0], 0, "");  // a grey thumbnail
+  image().LoadImage(0);
+  Pump();
+  ServeDrawing();
+  EXPECT_EQ(ClientPixel(&region(), 5, 45), win::RGB(200, 200, 200));
+  // The frame is drawn over it: white outside, black inside.
+  const RegionFrame& f = region().frame;
+  EXPECT_EQ(ClientPixel(&region(), f.x, f.y + 5), win::RGB(255, 255, 255));
+  EXPECT_EQ(ClientPixel(&region(), f.x + 1, f.y + 5), win::RGB(0, 0, 0));
+}
+
 TEST_F(RegionDlgTest, PanningMovesTheFrameAndTheVisiblePart) {
   ShowLargePicture();
   const int x = region().frame.x, y = region().frame.y;
