@@ -201,7 +201,7 @@ static void PaintStaticLook(CWnd* wnd) {
   const std::string text = wnd->GetWindowText();
   if (!text.empty()) {
     dc.SetBkMode(TRANSPARENT);
-    dc.SelectObject(wnd->GetFont());
+    if (CFont* font = wnd->GetFont()) dc.SelectObject(font);
     UINT format = DT_SINGLELINE | DT_NOPREFIX;
     if ((state->style & kSsTypeMask) == kSsCenter) format |= DT_CENTER;
     if ((state->style & kSsTypeMask) == kSsRight) format |= DT_RIGHT;
