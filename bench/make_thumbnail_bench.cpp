@@ -54,37 +54,6 @@ class BenchHost : public ThumbMakerHost {
   void SetPendingFatalMessage(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
 };
 
-// The limit: the loader's decompression settings, many rows per call, no path
-// translation and no copying.
-void DecodeWithLibjpeg(const std::string& host_path, unsigned scale, std::vector<unsigned char>& buffer) {
-  std::FILE* file = std::fopen(host_path.c_str(), "rb");
-  if (file == nullptr) std::abort();
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.dct_method = JDCT_IFAST;
-  cinfo.do_fancy_upsampling = FALSE;
-  cinfo.do_block_smoothing = FALSE;
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = scale;
-  cinfo.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&cinfo);
-  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
-  buffer.resize(std::max(buffer.size(), stride * cinfo.output_height));
-  JSAMPROW rows[16];
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = buffer.data() + (cinfo.output_scanline + i) * stride;
-    jpeg_read_scanlines(&cinfo, rows, count);
-  }
-  jpeg_abort_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  std::fclose(file);
-}
-
 // The calling thread's processor time: on a busy machine it varies less than the
 // wall clock, and a thumbnail's work is all on one thread.
 double ThreadSeconds() {
@@ -113,7 +82,11 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
       state.SkipWithError("thumbnail not written");
     const auto middle = Clock::now();
     const double middle_cpu = ThreadSeconds();
-    DecodeWithLibjpeg(host_path, static_cast<unsigned>(kSizes[index].thumbnail_scale), buffer);
+    // The limit: the loader's settings, many rows per call, no path translation.
+    int width, height;
+    bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
+                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer, &width,
+                                 &height);
     benchmark::DoNotOptimize(buffer.data());
     const auto end = Clock::now();
     const double end_cpu = ThreadSeconds();
