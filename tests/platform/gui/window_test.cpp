@@ -422,3 +422,22 @@ TEST(Window, ATransferredWindowKeepsItsTimersAndItsPlaceAmongTheChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Window, TheWaitCursorLastsUntilTheProgramReturnsToItsMessageLoop) {
+  win::host::EnsureApplication();
+  win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));  // twice is still one wait cursor
+  win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  win::ShowWaitCursorNow();
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  win::PumpWaitingMessages();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
