@@ -1,0 +1,89 @@
+// The picture windows in the running program: created and linked the way the
+// view's set-up does it, driven through the view's own keys and timer.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/program_windows.h"
+#include "platform/gui/messages.h"
+#include "tests/support/program_fixture.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/image_wnd.h"
+#include "viewer/region_dlg.h"
+#include "viewer/view_viewer_host.h"
+#include "viewer/viewer_windows.h"
+#include "viewer/zoom_bar.h"
+
+namespace {
+
+class ViewerProgramTest : public mivu_test::ProgramFixture {
+ protected:
+  void StartWithViewer(const std::vector<mivu_test::PictureSpec>& pictures) {
+    WriteStandardProfile();
+    MakeStore();
+    MakePictures("c/Photos", pictures);
+    Start();
+    host_ = std::make_unique<ViewViewerHost>(*view);
+    windows_ = std::make_unique<ViewerWindows>(*host_);
+    ASSERT_TRUE(windows_->CreateImageWindow(nullptr));
+    ASSERT_TRUE(windows_->CreateZoomBar(nullptr));
+    ASSERT_TRUE(windows_->CreateRegionDlg(nullptr));
+    ASSERT_TRUE(windows_->CreateAutoLoadDlg(nullptr));
+    LinkViewerWindows(view->links, *windows_);
+    TickUntilIdle();
+  }
+  void TearDown() override {
+    view->links = ViewLinks();
+    windows_.reset();
+    host_.reset();
+    ProgramFixture::TearDown();
+  }
+  void Key(win::UINT key) {
+    view->OnKeyDown(key, 1, 0);
+    view->OnKeyUp(key, 1, 0);
+  }
+
+  std::unique_ptr<ViewViewerHost> host_;
+  std::unique_ptr<ViewerWindows> windows_;
+};
+
+TEST_F(ViewerProgramTest, SpaceShowsTheCurrentPictureAtTheNextTickAndInsertZooms) {
+  StartWithViewer({{"a.jpg", 320, 200}, {"b.jpg", 200, 320}});
+  view->SelectEntry(0, 1);  // thumbnail creation left the last picture made current
+  Key(win::VK_SPACE);
+  EXPECT_EQ(view->full_image_request, 1);
+  Tick();
+  CImageWnd& image = *windows_->image_wnd();
+  EXPECT_EQ(g_image_shown, 1);
+  EXPECT_EQ(image.picture_width, 320);
+  EXPECT_EQ(image.GetWindowText(), "C:\\Photos\\a.jpg");
+  // Right: the next picture, loaded at the next tick.
+  Key(win::VK_RIGHT);
+  Tick();
+  EXPECT_EQ(image.picture_width, 200);
+  Key(win::VK_INSERT);
+  EXPECT_EQ(image.zoom_percent, 125);
+  Key(win::VK_DELETE);
+  Key(win::VK_DELETE);
+  EXPECT_EQ(image.zoom_percent, 80);
+  // Escape closes the window in overlap mode.
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(g_image_shown, 0);
+}
+
+TEST_F(ViewerProgramTest, AutoPlayStepsThroughTheFolderFromTheTimer) {
+  StartWithViewer(NumberedPictures(3));
+  CAutoLoadDlg& auto_load = *windows_->auto_load_dlg();
+  auto_load.OnHScroll(win::TB_THUMBTRACK, 0, &auto_load.interval_slider());  // no wait between pictures
+  auto_load.forward_button().Click();
+  EXPECT_EQ(view->auto_play_running, 1);
+  for (int i = 0; i < 6; ++i) Tick();
+  EXPECT_NE(view->current_entry, 0);
+  EXPECT_EQ(g_image_shown, 1);
+  // A left click in the image window stops play and leaves the picture up.
+  windows_->image_wnd()->OnLButtonDown(win::MK_LBUTTON, {5, 5});
+  EXPECT_EQ(view->auto_play_running, 0);
+  EXPECT_EQ(g_image_shown, 1);
+}
+
+}  // namespace
