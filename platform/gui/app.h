@@ -115,10 +115,11 @@ class CScrollView : public CView {
   // Fills the client area outside the total size (from the scroll origin) with the brush.
   void FillOutsideRect(CDC* dc, CBrush* brush);
   void OnPrepareDC(CDC* dc) override;  // viewport origin = −scroll position
-
- protected:
+  // Adds the vertical scroll bar.
   BOOL Create(const char* window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0,
               DWORD ex_style = 0) override;
+
+ protected:
   // The framework's handling: SB_LINE…, SB_PAGE…, SB_THUMBTRACK and SB_THUMBPOSITION scroll.
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
