@@ -75,13 +75,20 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
   std::vector<unsigned char> buffer(691'200);
   double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0;
+  const std::string thumbnail = bench_photos::Drive().HostPath(std::string("Thumbs/k/") + kSizes[index].name + "-kqb.bmp");
   for (auto _ : state) {
     const auto start = Clock::now();
     const double start_cpu = ThreadSeconds();
     if (maker.MakeThumbnail(path.c_str(), relative.c_str()) != ThumbResult::kWritten)
       state.SkipWithError("thumbnail not written");
-    const auto middle = Clock::now();
-    const double middle_cpu = ThreadSeconds();
+    const auto made = Clock::now();
+    const double made_cpu = ThreadSeconds();
+    // A thumbnail is made when it is missing. Rewriting the same file instead would
+    // measure the file system's flush of a file truncated and written again.
+    std::filesystem::remove(thumbnail);
+
+    const auto limit_start = Clock::now();
+    const double limit_start_cpu = ThreadSeconds();
     // The limit: the loader's settings, many rows per call, no path translation.
     int width, height;
     bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
@@ -90,10 +97,10 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
     const auto end = Clock::now();
     const double end_cpu = ThreadSeconds();
-    make_wall += std::chrono::duration<double>(middle - start).count();
-    limit_wall += std::chrono::duration<double>(end - middle).count();
-    make_cpu += middle_cpu - start_cpu;
-    limit_cpu += end_cpu - middle_cpu;
+    make_wall += std::chrono::duration<double>(made - start).count();
+    limit_wall += std::chrono::duration<double>(end - limit_start).count();
+    make_cpu += made_cpu - start_cpu;
+    limit_cpu += end_cpu - limit_start_cpu;
   }
   const double per_picture = 1000.0 / static_cast<double>(state.iterations());
   state.counters["make_ms"] = make_wall * per_picture;
