@@ -136,6 +136,9 @@ bool PreTranslate(CWnd* wnd, MSG* msg) {
 }  // namespace
 
 bool host::HandleKey(CWnd* wnd, QKeyEvent* event, bool press, bool generate_chars) {
+  // A held key repeats its WM_KEYDOWN and is released once, as on Windows; X11's
+  // auto-repeat releases in between are not key-ups.
+  if (!press && event->isAutoRepeat()) return generate_chars;
   NoteModifiers(event->modifiers());
   UINT vk = VirtualKeyOf(event->key(), event->modifiers());
   if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) key_down[vk] = press;

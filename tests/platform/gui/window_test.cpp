@@ -201,6 +201,11 @@ TEST(Window, ShiftStateRepeatFlagCharactersAndAltKeys) {
   ASSERT_EQ(wnd->key_flags.size(), 2u);
   EXPECT_EQ(wnd->key_flags[0] & win::KF_REPEAT, 0);
   EXPECT_NE(wnd->key_flags[1] & win::KF_REPEAT, 0);
+  // The auto-repeat releases between repeats are no key-ups; the real release is.
+  wnd->keys_up.clear();
+  gui_test::SendKey(wnd.get(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", true);
+  gui_test::SendKey(wnd.get(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r", false);
+  EXPECT_EQ(wnd->keys_up, (std::vector<UINT>{win::VK_RETURN}));
 
   // A double-byte character arrives as its two code page 932 bytes.
   wnd->chars.clear();
