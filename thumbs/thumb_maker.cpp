@@ -1,7 +1,6 @@
 #include "thumbs/thumb_maker.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "platform/cfile.h"
@@ -52,7 +51,8 @@ void CThumbMaker::EnsureWorkCapacity(std::size_t pixels) {
 }
 
 ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relative_name) {
-  assert(host_ != nullptr);
+  // Without a host there is no store to write into and nobody to tell.
+  if (host_ == nullptr) return ThumbResult::kNotWritten;
   const std::string store =
       store_choice_.ChooseStore(jpeg_path, host_->MainStore(), host_->UseLocalFolder(), host_->LocalStoreFlag());
   const std::string thumbnail_path = store + relative_name;
