@@ -2,6 +2,7 @@
 // The thumbnail view: the grid of the open folder's entries, the selection, the
 // keys and the mouse, and the 100 ms timer that serves every deferred request.
 // Handlers change the view's state and raise requests; OnTimer serves one per tick.
+#include <memory>
 #include <string>
 
 #include "folder/load_folder.h"
@@ -10,6 +11,8 @@
 #include "thumbs/thumb_maker.h"
 #include "view/grid_layout.h"
 #include "view/view_links.h"
+#include "viewer/viewer_host.h"
+#include "viewer/viewer_windows.h"
 
 class CMivuDoc;
 
@@ -21,7 +24,11 @@ constexpr win::DWORD kEnterRepeatMs = 100;
 constexpr unsigned kPositionTickPeriod = 33;
 constexpr unsigned kPositionTickPhase = 5;
 
-class CMivuView : public win::CScrollView, private FolderLoadListener, private ThumbStepView, private ThumbMakerHost {
+class CMivuView : public win::CScrollView,
+                  private FolderLoadListener,
+                  private ThumbStepView,
+                  private ThumbMakerHost,
+                  private ViewerHost {
  public:
   CMivuView();
   ~CMivuView() override;
@@ -108,6 +115,9 @@ class CMivuView : public win::CScrollView, private FolderLoadListener, private T
 
   // The windows of later parts, reached through links that are empty until they exist.
   ViewLinks links;
+  // The picture windows (image window, zoom bar, display range, auto-play); null
+  // until the set-up created them.
+  ViewerWindows* viewer_windows() { return viewer_windows_.get(); }
 
   // Stand-ins for the settings dialog's copies until that dialog exists.
   int open_by_dblclk = 0;
@@ -146,10 +156,32 @@ class CMivuView : public win::CScrollView, private FolderLoadListener, private T
   bool UseLocalFolder() override { return use_local_folder != 0; }
   int* LocalStoreFlag() override;
   void SetPendingFatalMessage(const std::string& message) override { pending_fatal_message = message; }
+  // ViewerHost
+  win::CWnd* ViewWindow() override { return this; }
+  const FolderTable& Folder() override { return table(); }
+  int CurrentEntry() override { return current_entry; }
+  int OverlapMode() override { return overlap_mode; }
+  win::RECT ScreenRect() override { return screen_rect; }
+  int& FullImageRequest() override { return full_image_request; }
+  int& AutoPlayRunning() override { return auto_play_running; }
+  int& DrawVisiblePart() override { return draw_visible_part; }
+  int& DisplayRangeCountdown() override { return display_range_countdown; }
+  int& FocusBack() override { return focus_back; }
+  std::string& PendingClipboardText() override { return pending_clipboard_text; }
+  void ViewKeyDown(win::UINT key) override { OnKeyDown(key, 1, 0); }
+  void ViewKeyUp(win::UINT key) override { OnKeyUp(key, 1, 0); }
+  // The folder chooser is not there yet: its list never has the focus.
+  int ChooserListHasFocus() override { return 0; }
+
+  void CreateModelessWindows();
+  // The column counts, the orderly-end marker, the DrawDib handle.
+  void WriteViewSettings();
+  CImageWnd* image_window() const;
 
   friend class CMivuDoc;
   FolderLoadListener& load_listener() { return *this; }
 
+  std::unique_ptr<ViewerWindows> viewer_windows_;
   GridLayout layout_;
   int columns_ = 4;
   win::POINT last_painted_scroll_{};

@@ -5,6 +5,8 @@
 #include "app/start_mode.h"
 #include "res/resource_ids.h"
 #include "view/mivu_view.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/image_wnd.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ void CMivuView::MapCommands() {
   MapCommand(ID_TILE_MODE, [this] { SetTileMode(); });
   MapCommand(ID_TOGGLE_DISPLAY_MODE, [this] { ToggleDisplayMode(); });
   MapCommand(ID_RELOAD, [this] { Reload(); });
+  MapCommand(ID_AUTO_PLAY, [] {
+    if (g_auto_load_dlg != nullptr) g_auto_load_dlg->ToggleShown();
+  });
   MapCommand(ID_EXIT, [this] { ExitProgram(); });
 }
 
@@ -44,12 +49,14 @@ void CMivuView::SetColumns(int columns) {
 void CMivuView::SetOverlapMode() {
   // Only tile mode has saved the rectangles to go back to.
   if (overlap_mode || g_main_frame == nullptr) return;
-  // The image window is hidden here, and moved back below, once it exists.
+  CImageWnd* image = image_window();
+  if (image != nullptr) image->ShowWindow(win::SW_HIDE);
   g_main_frame->ShowWindow(win::SW_HIDE);
   overlap_mode = 1;
   columns_ = normal_columns;
   SetScrollSizes(win::MM_TEXT, win::SIZE{0, saved_frame_rect.bottom - saved_frame_rect.top});
   g_main_frame->MoveWindow(&saved_frame_rect, win::TRUE);
+  if (image != nullptr) image->MoveWindow(&saved_image_rect, win::TRUE);
   if (current_entry >= 0) SelectEntry(current_entry, 1);
   g_main_frame->ShowWindow(win::SW_SHOW);
   full_image_request = image_was_shown;
@@ -62,12 +69,17 @@ void CMivuView::SetTileMode() {
   g_main_frame->GetWindowRect(&saved_frame_rect);
   overlap_mode = 0;
   columns_ = launcher_columns;
-  // The image window's rectangle is saved and the window hidden here once it exists.
+  CImageWnd* image = image_window();
+  if (image != nullptr) {
+    image->GetWindowRect(&saved_image_rect);
+    image->ShowWindow(win::SW_HIDE);
+  }
   const int height = screen_rect.bottom - screen_rect.top;
   const int frame_width = screen_rect.right - screen_rect.left - height;
   SetScrollSizes(win::MM_TEXT, win::SIZE{0, height});
   g_main_frame->MoveWindow(screen_rect.left, screen_rect.top, frame_width, height, win::TRUE);
-  // The image window becomes the square (right − height, top, height × height) here.
+  // The image window: a square at the right edge of the screen.
+  if (image != nullptr) image->MoveWindow(screen_rect.right - height, screen_rect.top, height, height, win::TRUE);
   g_main_frame->ShowWindow(win::SW_SHOW);
   full_image_request = 1;
   SelectEntry(current_entry, 1);

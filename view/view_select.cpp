@@ -11,6 +11,10 @@
 #include "platform/gui/dropfiles.h"
 #include "platform/process.h"
 #include "view/mivu_view.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/image_wnd.h"
+#include "viewer/region_dlg.h"
+#include "viewer/zoom_bar.h"
 
 namespace {
 
@@ -49,7 +53,7 @@ void CMivuView::SelectEntry(int index, int redraw) {
   current_entry = index;
   ComputeGridLayout();
   SetStatusText("%s", CurrentEntryStatus().c_str());
-  // The auto-play dialog's position slider follows the current entry once that dialog exists.
+  if (g_auto_load_dlg != nullptr) g_auto_load_dlg->UpdatePosition();
 
   const GridLayout& l = layout_;
   const int row_top = (index / l.columns) * l.cell + l.top_margin;
@@ -133,13 +137,13 @@ void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags
       shift_anchor = current_entry;
       break;
     case win::VK_ESCAPE:
-      if (overlap_mode && g_image_shown && links.close_image_window) links.close_image_window();
+      if (overlap_mode && g_image_shown && image_window() != nullptr) image_window()->CloseImage();
       break;
     case win::VK_SPACE:
     case win::VK_PROCESSKEY:
       if (overlap_mode && !draw_visible_part) {
         if (g_image_shown) {
-          if (links.close_image_window) links.close_image_window();
+          if (image_window() != nullptr) image_window()->CloseImage();
           focus_back = 1;
         } else {
           full_image_request = 1;
@@ -147,16 +151,16 @@ void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags
       }
       break;
     case win::VK_PRIOR:
-      if (links.pan_display_range) links.pan_display_range(0, -pan);
+      if (g_region_dlg != nullptr) g_region_dlg->Pan(0, -pan);
       break;
     case win::VK_NEXT:
-      if (links.pan_display_range) links.pan_display_range(0, pan);
+      if (g_region_dlg != nullptr) g_region_dlg->Pan(0, pan);
       break;
     case win::VK_END:
-      if (links.pan_display_range) links.pan_display_range(pan, 0);
+      if (g_region_dlg != nullptr) g_region_dlg->Pan(pan, 0);
       break;
     case win::VK_HOME:
-      if (links.pan_display_range) links.pan_display_range(-pan, 0);
+      if (g_region_dlg != nullptr) g_region_dlg->Pan(-pan, 0);
       break;
     case win::VK_LEFT:
     case win::VK_UP:
@@ -172,10 +176,20 @@ void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags
       break;
     }
     case win::VK_INSERT:
-      if (g_image_shown && links.zoom) links.zoom(shift ? ZoomStep::kReset : ZoomStep::kIn);
+      if (g_image_shown && g_zoom_bar != nullptr) {
+        if (shift)
+          g_zoom_bar->Reset();
+        else
+          g_zoom_bar->ZoomIn();
+      }
       break;
     case win::VK_DELETE:
-      if (g_image_shown && links.zoom) links.zoom(shift ? ZoomStep::kReset : ZoomStep::kOut);
+      if (g_image_shown && g_zoom_bar != nullptr) {
+        if (shift)
+          g_zoom_bar->Reset();
+        else
+          g_zoom_bar->ZoomOut();
+      }
       break;
     default:
       break;
@@ -228,5 +242,7 @@ void CMivuView::OnDropFiles(win::HDROP drop) {
 void CMivuView::OnSetFocus(win::CWnd* old_focus) {
   CScrollView::OnSetFocus(old_focus);
   // Keeps the image window in front of the main frame.
-  if (g_image_shown && links.raise_image_window) links.raise_image_window();
+  if (g_image_shown && image_window() != nullptr)
+    image_window()->SetWindowPos(&win::CWnd::wndTop, 0, 0, 0, 0,
+                                 win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
 }

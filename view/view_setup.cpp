@@ -13,6 +13,7 @@
 #include "thumbs/dib_draw.h"
 #include "thumbs/wait_cursor.h"
 #include "view/mivu_view.h"
+#include "viewer/auto_load_dlg.h"
 
 // The first layout replaces this total height.
 constexpr int kInitialScrollHeight = 1300;
@@ -65,8 +66,7 @@ void CMivuView::InitView() {
   open_by_dblclk = static_cast<int>(win::GetProfileInt("JPEG_DATA", "OPEN_BY_DBLCLK", 0));
   use_local_folder = static_cast<int>(win::GetProfileInt("THUMBNAIL", "USE_LOCAL_FOLDER", 0));
 
-  // The modeless windows (image window, folder chooser, history, zoom bar, display
-  // range, auto-play, settings, help) are created here, hidden, once they exist.
+  CreateModelessWindows();
 
   StartUpCheck();
   focus_back = 1;
@@ -93,13 +93,32 @@ void CMivuView::StartUpCheck() {
 }
 
 void CMivuView::SaveViewSettings() {
+  WriteViewSettings();
+  // The settings dialog, the help viewer, the folder chooser and the history are
+  // deleted here too once they exist; the picture windows go auto-play first,
+  // image window last.
+  viewer_windows_.reset();
+}
+
+void CMivuView::WriteViewSettings() {
   win::WriteProfileInt("THUMBNAIL", "LAUNCHER_COLUMNS", launcher_columns);
   win::WriteProfileInt("THUMBNAIL", "NORMAL_COLUMNS", normal_columns);
   win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
   CloseDrawDib();
-  // The modeless windows are deleted here (settings, help, auto-play, chooser,
-  // history, display range, image window) once they exist.
 }
+
+void CMivuView::CreateModelessWindows() {
+  viewer_windows_ = std::make_unique<ViewerWindows>(static_cast<ViewerHost&>(*this));
+  // Owned by the main window, as dialogs without a parent are. The folder chooser
+  // and the history dialog are created after the image window, the settings dialog
+  // and the help viewer after the auto-play dialog, once they exist.
+  viewer_windows_->CreateImageWindow(nullptr);
+  viewer_windows_->CreateZoomBar(nullptr);
+  viewer_windows_->CreateRegionDlg(nullptr);
+  viewer_windows_->CreateAutoLoadDlg(nullptr);
+}
+
+CImageWnd* CMivuView::image_window() const { return g_image_wnd; }
 
 void CMivuView::ExitProgram() {
   if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);
@@ -112,7 +131,10 @@ void CMivuView::OnDestroy() {
   CScrollView::OnDestroy();
   if (app == nullptr) return;  // never set up: nothing to save
   if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);
-  SaveViewSettings();
+  // The main frame is destroying its windows, the picture windows among them, one
+  // after the other: deleting those here would pull them from under its loop. The
+  // view's destructor deletes what is left of them.
+  WriteViewSettings();
 }
 
 // FolderLoadListener
@@ -133,7 +155,7 @@ void CMivuView::SelectEntryWithoutRedraw(int index) { SelectEntry(index, 0); }
 void CMivuView::ShowArrowCursor() { win::SetCursor(win::LoadCursor(nullptr, win::IDC_ARROW)); }
 
 void CMivuView::SetAutoPlayRange(int first, int last) {
-  if (links.set_auto_play_range) links.set_auto_play_range(first, last);
+  if (g_auto_load_dlg != nullptr) g_auto_load_dlg->SetPositionRange(last - first + 1);
 }
 
 void CMivuView::RepaintAll() {

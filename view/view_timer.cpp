@@ -9,7 +9,9 @@
 #include "dialogs/message_dlg.h"
 #include "platform/gui/clipboard.h"
 #include "view/mivu_view.h"
-#include "viewer/auto_play.h"
+#include "viewer/auto_load_dlg.h"
+#include "viewer/image_wnd.h"
+#include "viewer/region_dlg.h"
 
 namespace {
 // How long a fatal message stays on the screen before the program ends.
@@ -40,11 +42,15 @@ void CMivuView::OnTimer(win::UINT_PTR id) {
                       static_cast<int>(pending_clipboard_text.size()) + 1);
       pending_clipboard_text.clear();
     } else if (display_range_countdown > 0) {
-      // Steps 3, 2 and 1 show the display range window, draw its thumbnail and its
-      // frame once that window exists.
+      if (g_region_dlg != nullptr) {
+        if (display_range_countdown == 3) g_region_dlg->ShowWindow(win::SW_SHOWNA);
+        if (display_range_countdown == 2) g_region_dlg->DrawThumbnail();
+        if (display_range_countdown == 1) g_region_dlg->DrawFrame();
+      }
       --display_range_countdown;
     } else if (draw_visible_part) {
       draw_visible_part = 0;
+      if (g_region_dlg != nullptr) g_region_dlg->DrawVisiblePart();
       display_range_countdown = 1;
     } else {
       ServeIdleWork();
@@ -73,18 +79,16 @@ void CMivuView::ServeIdleWork() {
   CThumbMaker& maker = ProgramThumbMaker();
   if (maker.active()) maker.MakeNextThumbnail(table(), *this);
   if (full_image_request) {
-    if (links.load_full_image)
-      links.load_full_image(current_entry);
+    if (image_window() != nullptr)
+      image_window()->LoadImage(current_entry);  // clears the request
     else
       full_image_request = 0;  // no image window to load into
   } else if (auto_play_running) {
-    if (!links.auto_play_settings) {
+    if (g_auto_load_dlg == nullptr) {
       StopAutoPlay();
       return;
     }
-    const AutoPlaySettings settings = links.auto_play_settings();
-    const AutoPlayStep step = DecideAutoPlayStep(table().count, current_entry, settings.direction, settings.repeat,
-                                                 settings.interval_ticks, tick_count_, last_auto_play_tick_);
+    const AutoPlayStep step = g_auto_load_dlg->DecideStep(tick_count_, last_auto_play_tick_);
     if (step.kind == AutoPlayStep::Kind::Stop) {
       StopAutoPlay();
     } else if (step.kind == AutoPlayStep::Kind::Step) {
@@ -113,7 +117,7 @@ void CMivuView::OnMouseMove(win::UINT flags, win::CPoint point) {
 
 void CMivuView::StopAutoPlay() {
   auto_play_running = 0;
-  if (links.stop_auto_play) links.stop_auto_play();
+  if (g_auto_load_dlg != nullptr) g_auto_load_dlg->Stop(AutoPlayStop::KeepDialog);
 }
 
 void CMivuView::ShowImageInfo() {

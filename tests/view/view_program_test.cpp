@@ -378,4 +378,38 @@ TEST_F(ViewProgramTest, DroppedPictureWithATakenNameStaysWhereItWas) {
   EXPECT_EQ(mivu_test::ReadHostFile(config.Host("c/Photos") + "/p01.jpg"), before);
 }
 
+TEST_F(ViewProgramTest, SpaceShowsThePictureAndEscapeClosesIt) {
+  StartOnPhotos(3);
+  TickUntilIdle();
+  ASSERT_NE(g_image_wnd, nullptr);
+  view->SelectEntry(1, 1);
+  Key(win::VK_SPACE);
+  EXPECT_EQ(view->full_image_request, 1);
+  Tick();  // the load
+  EXPECT_EQ(view->full_image_request, 0);
+  EXPECT_EQ(g_image_shown, 1);
+  Key(win::VK_RIGHT);  // a move with the picture shown loads the next one
+  EXPECT_EQ(view->full_image_request, 1);
+  Tick();
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(g_image_shown, 0);
+}
+
+TEST_F(ViewProgramTest, TileModePutsThePictureInASquareAtTheRight) {
+  StartOnPhotos(2);
+  TickUntilIdle();
+  view->SetTileMode();
+  Tick();  // the toolbar
+  EXPECT_EQ(view->full_image_request, 1);
+  for (int i = 0; i < 5 && view->full_image_request; ++i) Tick();  // a repaint may come first
+  EXPECT_EQ(g_image_shown, 1);
+  win::RECT image{};
+  reinterpret_cast<win::CWnd*>(g_image_wnd)->GetWindowRect(&image);
+  const win::RECT& screen = view->screen_rect;
+  EXPECT_EQ(image.right, screen.right);
+  EXPECT_EQ(image.top, screen.top);
+  EXPECT_EQ(image.bottom - image.top, screen.bottom - screen.top);
+  EXPECT_EQ(image.right - image.left, image.bottom - image.top);
+}
+
 }  // namespace
