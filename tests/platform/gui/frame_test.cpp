@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <cstring>
 
@@ -254,6 +256,30 @@ TEST_F(FrameTest, ScrollViewScrollsAfterTheThumbTrackNotificationAndErasesWhatSc
   view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 10});
   view->ScrollToPosition(win::POINT{0, 50});
   EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+TEST_F(FrameTest, TheScrollBarShowsForATallDocumentAndTellsTheViewWhatTheUserDid) {
+  QScrollBar* bar = win::host::OuterWidget(view)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  win::RECT client;
+  view->GetClientRect(&client);
+  EXPECT_TRUE(bar->isVisibleTo(win::host::OuterWidget(view)));
+  int with_bar = client.right;
+  view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 10});
+  EXPECT_FALSE(bar->isVisibleTo(win::host::OuterWidget(view)));
+  view->GetClientRect(&client);
+  EXPECT_GT(client.right, with_bar) << "the bar's width goes back to the client area";
+
+  view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 2000}, win::SIZE{0, 150}, win::SIZE{0, 50});
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view->GetScrollPosition().y, 150);
+  EXPECT_EQ(bar->value(), 150);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(view->GetScrollPosition().y, 100);
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(win::host::ClientWidget(view), &wheel);
+  EXPECT_EQ(view->GetScrollPosition().y, 250) << "a wheel notch: three lines, at most a page";
 }
 
 TEST_F(FrameTest, MessageBoxesCanBeAnsweredByTestsAndTheClipboardTakesCodePage932Text) {
