@@ -21,7 +21,7 @@ struct Size {
   int width, height, thumbnail_scale;
 };
 constexpr Size kSizes[] = {
-    {"640x480", 640, 480, 2},          {"1024x768", 1024, 768, 2}, {"1920x1080", 1920, 1080, 4},
+    {"640x480", 640, 480, 2},          {"1024x768", 1024, 768, 2},        {"1920x1080", 1920, 1080, 4},
     {"12MP_4000x3000", 4000, 3000, 8}, {"24MP_6000x4000", 6000, 4000, 8},
 };
 constexpr int kSizeCount = static_cast<int>(std::size(kSizes));
@@ -30,7 +30,8 @@ const std::string& PhotoPath(int index) {
   static const std::vector<std::string> paths = [] {
     std::vector<std::string> made;
     for (const Size& size : kSizes)
-      made.push_back(bench_photos::Drive().AddPhoto(std::string(size.name) + ".jpg", size.width, size.height));
+      made.push_back(
+          bench_photos::Drive().AddPhoto(std::string(size.name) + ".jpg", size.width, size.height));
     return made;
   }();
   return paths[static_cast<std::size_t>(index)];
@@ -51,7 +52,9 @@ class BenchHost : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbs"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
+  void SetPendingFatalMessage(const std::string& message) override {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 };
 
 // The calling thread's processor time: on a busy machine it varies less than the
@@ -75,7 +78,8 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
   std::vector<unsigned char> buffer(691'200);
   double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0;
-  const std::string thumbnail = bench_photos::Drive().HostPath(std::string("Thumbs/k/") + kSizes[index].name + "-kqb.bmp");
+  const std::string thumbnail =
+      bench_photos::Drive().HostPath(std::string("Thumbs/k/") + kSizes[index].name + "-kqb.bmp");
   for (auto _ : state) {
     const auto start = Clock::now();
     const double start_cpu = ThreadSeconds();
@@ -92,8 +96,8 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
     // The limit: the loader's settings, many rows per call, no path translation.
     int width, height;
     bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
-                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer, &width,
-                                 &height);
+                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer,
+                                 &width, &height);
     benchmark::DoNotOptimize(buffer.data());
     const auto end = Clock::now();
     const double end_cpu = ThreadSeconds();

@@ -19,8 +19,7 @@ struct Tap {
 };
 
 std::vector<Tap> MakeTaps(int src_length, int dst_length) {
-  const double step =
-      static_cast<double>(src_length - 3) / static_cast<double>(dst_length - 1) - 0.001;
+  const double step = static_cast<double>(src_length - 3) / static_cast<double>(dst_length - 1) - 0.001;
   std::vector<Tap> taps(static_cast<std::size_t>(dst_length));
   const int last = src_length - 1;
   auto clamp = [last](int position) { return std::clamp(position, 0, last); };
@@ -30,7 +29,8 @@ std::vector<Tap> MakeTaps(int src_length, int dst_length) {
     const double t = p - static_cast<double>(k);
     // Lines shorter than 4 samples (and the negative steps they give) read their
     // end samples again instead of outside the line.
-    taps[static_cast<std::size_t>(i)] = {clamp(k), clamp(k + 1), clamp(k + 2), clamp(k + 3), t, t * t, t * t * t};
+    taps[static_cast<std::size_t>(i)] = {clamp(k), clamp(k + 1), clamp(k + 2), clamp(k + 3),
+                                         t,        t * t,        t * t * t};
   }
   return taps;
 }
@@ -167,8 +167,10 @@ void TransposeTile16(const std::uint8_t* src, std::ptrdiff_t src_stride, std::ui
     }
   }
   for (int m = 0; m < 8; ++m) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * m * dst_stride), _mm_unpacklo_epi64(b[m], b[8 + m]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (2 * m + 1) * dst_stride), _mm_unpackhi_epi64(b[m], b[8 + m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * m * dst_stride),
+                     _mm_unpacklo_epi64(b[m], b[8 + m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (2 * m + 1) * dst_stride),
+                     _mm_unpackhi_epi64(b[m], b[8 + m]));
   }
 }
 constexpr int kTile = 16;
@@ -240,14 +242,15 @@ void BlendRowsSse2(const std::uint8_t* r0, const std::uint8_t* r1, const std::ui
     const __m128i d2 = _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(_mm_sub_epi32(s0, s1), 1), s2), s3);
     const __m128i d3 = _mm_add_epi32(_mm_sub_epi32(s1, s0), _mm_sub_epi32(s3, s2));
     auto two = [&](__m128i a, __m128i b1, __m128i b2, __m128i b3) {
-      const __m128d v = _mm_add_pd(
-          _mm_add_pd(_mm_add_pd(_mm_cvtepi32_pd(a), _mm_mul_pd(t, _mm_cvtepi32_pd(b1))), _mm_mul_pd(t2, _mm_cvtepi32_pd(b2))),
-          _mm_mul_pd(t3, _mm_cvtepi32_pd(b3)));
+      const __m128d v =
+          _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_cvtepi32_pd(a), _mm_mul_pd(t, _mm_cvtepi32_pd(b1))),
+                                _mm_mul_pd(t2, _mm_cvtepi32_pd(b2))),
+                     _mm_mul_pd(t3, _mm_cvtepi32_pd(b3)));
       return _mm_cvttpd_epi32(v);
     };
     const __m128i low = two(s1, d1, d2, d3);
-    const __m128i high = two(_mm_shuffle_epi32(s1, 0x0E), _mm_shuffle_epi32(d1, 0x0E), _mm_shuffle_epi32(d2, 0x0E),
-                             _mm_shuffle_epi32(d3, 0x0E));
+    const __m128i high = two(_mm_shuffle_epi32(s1, 0x0E), _mm_shuffle_epi32(d1, 0x0E),
+                             _mm_shuffle_epi32(d2, 0x0E), _mm_shuffle_epi32(d3, 0x0E));
     return _mm_unpacklo_epi64(low, high);
   };
   int x = 0;
@@ -268,8 +271,8 @@ void BlendRowsSse2(const std::uint8_t* r0, const std::uint8_t* r1, const std::ui
 
 // Eight samples per step, as two quadruples of doubles. (Lambdas would not take
 // the target, so the helpers are functions of their own.)
-__attribute__((target("avx2"))) inline __m128i CubicQuad(__m128i s1, __m128i d1, __m128i d2, __m128i d3, __m256d t,
-                                                         __m256d t2, __m256d t3) {
+__attribute__((target("avx2"))) inline __m128i CubicQuad(__m128i s1, __m128i d1, __m128i d2, __m128i d3,
+                                                         __m256d t, __m256d t2, __m256d t3) {
   const __m256d v = _mm256_add_pd(
       _mm256_add_pd(_mm256_add_pd(_mm256_cvtepi32_pd(s1), _mm256_mul_pd(t, _mm256_cvtepi32_pd(d1))),
                     _mm256_mul_pd(t2, _mm256_cvtepi32_pd(d2))),
@@ -287,14 +290,17 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint8_t* r0, const
   const __m256d t = _mm256_set1_pd(tap.t), t2 = _mm256_set1_pd(tap.t2), t3 = _mm256_set1_pd(tap.t3);
   int x = 0;
   for (; x + 8 <= width; x += 8) {
-    const __m256i s0 = LoadEight(r0 + x), s1 = LoadEight(r1 + x), s2 = LoadEight(r2 + x), s3 = LoadEight(r3 + x);
+    const __m256i s0 = LoadEight(r0 + x), s1 = LoadEight(r1 + x), s2 = LoadEight(r2 + x),
+                  s3 = LoadEight(r3 + x);
     const __m256i d1 = _mm256_sub_epi32(s2, s0);
-    const __m256i d2 = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(s0, s1), 1), s2), s3);
+    const __m256i d2 =
+        _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(s0, s1), 1), s2), s3);
     const __m256i d3 = _mm256_add_epi32(_mm256_sub_epi32(s1, s0), _mm256_sub_epi32(s3, s2));
     const __m128i low = CubicQuad(_mm256_castsi256_si128(s1), _mm256_castsi256_si128(d1),
                                   _mm256_castsi256_si128(d2), _mm256_castsi256_si128(d3), t, t2, t3);
-    const __m128i high = CubicQuad(_mm256_extracti128_si256(s1, 1), _mm256_extracti128_si256(d1, 1),
-                                   _mm256_extracti128_si256(d2, 1), _mm256_extracti128_si256(d3, 1), t, t2, t3);
+    const __m128i high =
+        CubicQuad(_mm256_extracti128_si256(s1, 1), _mm256_extracti128_si256(d1, 1),
+                  _mm256_extracti128_si256(d2, 1), _mm256_extracti128_si256(d3, 1), t, t2, t3);
     const __m128i words = _mm_packs_epi32(low, high);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
   }
@@ -320,8 +326,9 @@ void ResampleColumns(const std::uint8_t* src, int width, int height, std::uint8_
   const std::vector<Tap> taps = MakeTaps(height, new_height);
   for (int j = 0; j < new_height; ++j) {
     const Tap& tap = taps[static_cast<std::size_t>(j)];
-    blend_rows(src + static_cast<std::ptrdiff_t>(tap.i0) * width, src + static_cast<std::ptrdiff_t>(tap.i1) * width,
-               src + static_cast<std::ptrdiff_t>(tap.i2) * width, src + static_cast<std::ptrdiff_t>(tap.i3) * width,
-               dst + static_cast<std::ptrdiff_t>(j) * width, width, tap);
+    blend_rows(
+        src + static_cast<std::ptrdiff_t>(tap.i0) * width, src + static_cast<std::ptrdiff_t>(tap.i1) * width,
+        src + static_cast<std::ptrdiff_t>(tap.i2) * width, src + static_cast<std::ptrdiff_t>(tap.i3) * width,
+        dst + static_cast<std::ptrdiff_t>(j) * width, width, tap);
   }
 }

@@ -16,8 +16,8 @@ constexpr int kPreReduceMinimum = 240;
 // after each resampling pass (the last is always 120 × 120).
 struct ThumbnailPlan {
   bool pre_reduce = false;
-  win::SIZE reduced;                 // the size the passes start from
-  std::vector<win::SIZE> passes;     // one size per pass, at least one
+  win::SIZE reduced;              // the size the passes start from
+  std::vector<win::SIZE> passes;  // one size per pass, at least one
 };
 ThumbnailPlan PlanThumbnail(int width, int height);
 

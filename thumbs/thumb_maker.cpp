@@ -1,7 +1,6 @@
 #include "thumbs/thumb_maker.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
@@ -53,8 +52,8 @@ void CThumbMaker::EnsureWorkCapacity(std::size_t pixels) {
 ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relative_name) {
   // Without a host there is no store to write into and nobody to tell.
   if (host_ == nullptr) return ThumbResult::kNotWritten;
-  const std::string store =
-      store_choice_.ChooseStore(jpeg_path, host_->MainStore(), host_->UseLocalFolder(), host_->LocalStoreFlag());
+  const std::string store = store_choice_.ChooseStore(jpeg_path, host_->MainStore(), host_->UseLocalFolder(),
+                                                      host_->LocalStoreFlag());
   const std::string thumbnail_path = store + relative_name;
   const std::string marker_path = thumbnail_path + kMarkerSuffix;
 
@@ -137,8 +136,8 @@ void CThumbMaker::ShrinkToThumbnail() {
 }
 
 int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_path,
-                                   const win::BITMAPINFO256& palette_header, const unsigned char* index_pixels,
-                                   bool failed) {
+                                   const win::BITMAPINFO256& palette_header,
+                                   const unsigned char* index_pixels, bool failed) {
   const std::string file = BuildThumbnailFile(palette_header, index_pixels, full_width_, full_height_,
                                               failed ? kOrientationFailed : 0);
   {
@@ -156,7 +155,8 @@ int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_
 
   // Folder loading counts a thumbnail as current only when its time is the JPEG's.
   win::CFileStatus jpeg_status, thumbnail_status;
-  if (win::CFile::GetStatus(jpeg_path, jpeg_status) && win::CFile::GetStatus(thumbnail_path, thumbnail_status)) {
+  if (win::CFile::GetStatus(jpeg_path, jpeg_status) &&
+      win::CFile::GetStatus(thumbnail_path, thumbnail_status)) {
     thumbnail_status.m_ctime = jpeg_status.m_ctime;
     thumbnail_status.m_mtime = jpeg_status.m_mtime;
     win::CFile::SetStatus(thumbnail_path, thumbnail_status);

@@ -15,9 +15,7 @@ std::uint32_t ReadLe32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t ReadLe16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t ReadLe16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 void WriteLe32(unsigned char* p, std::uint32_t value) {
   p[0] = static_cast<unsigned char>(value);
   p[1] = static_cast<unsigned char>(value >> 8);
@@ -85,11 +83,10 @@ std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length
   if (data == nullptr || length < kFileHeaderSize + kInfoHeaderSize) return 0;
   if (data[0] != 'B' || data[1] != 'M') return 0;
   const unsigned char* info = data + kFileHeaderSize;
-  const bool is_thumbnail_bitmap = ReadLe32(info) == kInfoHeaderSize &&
-                                   static_cast<win::LONG>(ReadLe32(info + 4)) == kThumbSize &&
-                                   static_cast<win::LONG>(ReadLe32(info + 8)) == kThumbSize &&
-                                   ReadLe16(info + 12) == 1 && ReadLe16(info + 14) == 8 &&
-                                   ReadLe32(info + 16) == win::BI_RGB;
+  const bool is_thumbnail_bitmap =
+      ReadLe32(info) == kInfoHeaderSize && static_cast<win::LONG>(ReadLe32(info + 4)) == kThumbSize &&
+      static_cast<win::LONG>(ReadLe32(info + 8)) == kThumbSize && ReadLe16(info + 12) == 1 &&
+      ReadLe16(info + 14) == 8 && ReadLe32(info + 16) == win::BI_RGB;
   if (!is_thumbnail_bitmap) return 0;
   const std::uint32_t colours_used = ReadLe32(info + 32);
   if (colours_used > 256) return 0;

@@ -12,7 +12,7 @@
 
 constexpr int kThumbSize = 120;  // width and height of every thumbnail
 constexpr int kThumbPixelBytes = kThumbSize * kThumbSize;
-constexpr int kThumbHeadersSize = 14 + 40 + 256 * 4;             // file header, info header, palette
+constexpr int kThumbHeadersSize = 14 + 40 + 256 * 4;                // file header, info header, palette
 constexpr int kThumbBfSize = kThumbHeadersSize + kThumbPixelBytes;  // 15,478: the trailer is not counted
 constexpr int kTrailerSize = 320;
 constexpr int kThumbFileSize = kThumbBfSize + kTrailerSize;  // 15,798

@@ -14,7 +14,8 @@ Plane RandomPlane(int w, int h, unsigned seed) {
   std::mt19937 random(seed);
   Plane plane(static_cast<std::size_t>(w * h));
   // Runs of equal values and hard edges make the cubic overshoot both ends.
-  for (auto& value : plane) value = static_cast<std::uint8_t>(random() % 4 == 0 ? (random() % 2) * 255 : random() % 256);
+  for (auto& value : plane)
+    value = static_cast<std::uint8_t>(random() % 4 == 0 ? (random() % 2) * 255 : random() % 256);
   return plane;
 }
 
@@ -53,7 +54,7 @@ TEST(PlanThumbnailTest, PreReductionAndPassSizes) {
 
 TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
   // Lengths below 4 read clamped positions; 120 → 120 is the last pass of most pictures.
-  const int lengths[][2] = {{1, 120}, {2, 120}, {3, 120}, {4, 120}, {7, 120},  {120, 120},
+  const int lengths[][2] = {{1, 120},   {2, 120},   {3, 120},   {4, 120},    {7, 120},  {120, 120},
                             {171, 120}, {256, 179}, {179, 125}, {1000, 700}, {125, 120}};
   unsigned seed = 1;
   for (const auto& [from, to] : lengths) {
@@ -107,7 +108,8 @@ TEST(PreReduceTest, AveragesSharpensAndDropsTheOddLastRowAndColumn) {
     for (int c = 0; c < 3; ++c) {
       SharpenPlane(halves[c].data(), hw, hh, sharpened[c].data());
       Plane component(static_cast<std::size_t>(w * h));
-      for (int i = 0; i < w * h; ++i) component[static_cast<std::size_t>(i)] = bgr[static_cast<std::size_t>(3 * i + c)];
+      for (int i = 0; i < w * h; ++i)
+        component[static_cast<std::size_t>(i)] = bgr[static_cast<std::size_t>(3 * i + c)];
       int rw = w, rh = h;
       EXPECT_EQ(sharpened[c], thumb_reference::PreReduce(component, rw, rh)) << "component " << c;
     }

@@ -1,7 +1,7 @@
 #include "thumbs/thumb_maker.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -46,8 +46,8 @@ void AppendLe32(std::string& bytes, std::uint32_t value) {
 
 // A thumbnail file written out from the format's table, independent of the writer:
 // palette entry 0 is the one colour given, every other entry and every index zero.
-std::string OneColourThumbnail(unsigned char blue, unsigned char green, unsigned char red, std::uint32_t width,
-                               std::uint32_t height, std::int32_t orientation) {
+std::string OneColourThumbnail(unsigned char blue, unsigned char green, unsigned char red,
+                               std::uint32_t width, std::uint32_t height, std::int32_t orientation) {
   std::string file = "BM";
   AppendLe32(file, 15478);
   AppendLe32(file, 0);
@@ -59,7 +59,10 @@ std::string OneColourThumbnail(unsigned char blue, unsigned char green, unsigned
   file += '\0';
   file += std::string(255 * 4, '\0');
   file += std::string(14400, '\0');
-  file += std::string("BFT\0" "000\0", 8);
+  file += std::string(
+      "BFT\0"
+      "000\0",
+      8);
   AppendLe32(file, width);
   AppendLe32(file, height);
   AppendLe32(file, static_cast<std::uint32_t>(orientation));
@@ -83,10 +86,13 @@ class ThumbMakerTest : public ::testing::Test {
     return "C:\\Photos\\" + name + ".jpg";
   }
   std::string WriteGradientJpeg(const std::string& name, int width, int height) {
-    return WritePicture(name, jpeg_fixture::EncodeJpeg(width, height, jpeg_fixture::GradientPicture(width, height),
-                                                       {.quality = 90}));
+    return WritePicture(name,
+                        jpeg_fixture::EncodeJpeg(width, height, jpeg_fixture::GradientPicture(width, height),
+                                                 {.quality = 90}));
   }
-  std::string StoreFile(const std::string& relative) const { return mivu_test::ReadHostFile(store_ + relative); }
+  std::string StoreFile(const std::string& relative) const {
+    return mivu_test::ReadHostFile(store_ + relative);
+  }
   bool StoreHas(const std::string& relative) const { return fs::exists(store_ + relative); }
 
   // What the file must hold, made from the loader's output by the plain reference
@@ -125,11 +131,11 @@ TEST_F(ThumbMakerTest, ThumbnailIsTheShrunkQuantizedPictureWithItsTrailerAndTime
     bool grows;  // the work buffers must grow past 230,400 pixels
   };
   const Case cases[] = {
-      {640, 480, false},   {1024, 768, false}, {100, 80, false}, {300, 200, false},
-      {3, 2, false},       // narrower and lower than the resampler's four samples
-      {1281, 719, true},   // half size is 641 × 360, just over the buffers
-      {60, 2000, true},    // enlarged to 120 wide while still 2000 high
-      {4100, 1000, false},  // over 3,686,400 pixels: decoded at 1/8
+      {640, 480, false},   {1024, 768, false}, {100, 80, false},
+      {300, 200, false},   {3, 2, false},  // narrower and lower than the resampler's four samples
+      {1281, 719, true},                   // half size is 641 × 360, just over the buffers
+      {60, 2000, true},                    // enlarged to 120 wide while still 2000 high
+      {4100, 1000, false},                 // over 3,686,400 pixels: decoded at 1/8
   };
   for (const Case& c : cases) {
     const std::string name = "p" + std::to_string(c.width) + "x" + std::to_string(c.height);
@@ -169,12 +175,14 @@ TEST_F(ThumbMakerTest, BrokenPictureStopsOnceThenGetsABlackPlaceholder) {
   EXPECT_FALSE(StoreHas("/b/broken-bcd.bmp"));
   ASSERT_EQ(host_.fatal_messages.size(), 1u);
   // "...は壊れている可能性があります" and "取り除いてから再実行してください" in code page 932.
-  EXPECT_EQ(host_.fatal_messages[0],
-            "C:\\Photos\\broken.jpg\n\n"
-            "...\x82\xCD\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82"
-            "\xDC\x82\xB7\n"
-            "\x8E\xE6\x82\xE8\x8F\x9C\x82\xA2\x82\xC4\x82\xA9\x82\xE7\x8D\xC4\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82"
-            "\xAD\x82\xBE\x82\xB3\x82\xA2");
+  EXPECT_EQ(
+      host_.fatal_messages[0],
+      "C:\\Photos\\broken.jpg\n\n"
+      "..."
+      "\x82\xCD\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82"
+      "\xDC\x82\xB7\n"
+      "\x8E\xE6\x82\xE8\x8F\x9C\x82\xA2\x82\xC4\x82\xA9\x82\xE7\x8D\xC4\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82"
+      "\xAD\x82\xBE\x82\xB3\x82\xA2");
 
   // The next run finds the marker.
   CThumbMaker next_run(&host_);
@@ -212,7 +220,8 @@ TEST_F(ThumbMakerTest, NamesTheStoreRefusesAreNotWritten) {
   // 255 bytes is the longest file name: this thumbnail fits but its marker does not.
   const std::string fits(247, 'f');
   const std::string fits_jpeg = WriteGradientJpeg(fits, 64, 48);
-  EXPECT_EQ(maker_.MakeThumbnail(fits_jpeg.c_str(), ("\\f\\" + fits + "-fab.bmp").c_str()), ThumbResult::kWritten);
+  EXPECT_EQ(maker_.MakeThumbnail(fits_jpeg.c_str(), ("\\f\\" + fits + "-fab.bmp").c_str()),
+            ThumbResult::kWritten);
   EXPECT_EQ(StoreFile("/f/" + fits + "-fab.bmp").size(), 15798u);
   const std::string fits_broken(247, 'g');
   const std::string fits_broken_jpeg = WritePicture(fits_broken, "not a JPEG");
@@ -229,7 +238,8 @@ TEST_F(ThumbMakerTest, NamesTheStoreRefusesAreNotWritten) {
 
 TEST_F(ThumbMakerTest, PictureOnARemovableDriveGoesToItsLocalStoreWhenAsked) {
   config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e")});
-  mivu_test::WriteHostFile(config_.Host("e") + "/mo.jpg", jpeg_fixture::EncodeJpeg(64, 48, jpeg_fixture::GradientPicture(64, 48)));
+  mivu_test::WriteHostFile(config_.Host("e") + "/mo.jpg",
+                           jpeg_fixture::EncodeJpeg(64, 48, jpeg_fixture::GradientPicture(64, 48)));
   host_.use_local_folder = true;
   EXPECT_EQ(maker_.MakeThumbnail("E:\\mo.jpg", "\\k\\mo-kqb.bmp"), ThumbResult::kWritten);
   EXPECT_EQ(mivu_test::ReadHostFile(config_.Host("e") + "/Thumbnails/k/mo-kqb.bmp").size(), 15798u);

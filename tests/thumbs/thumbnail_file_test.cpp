@@ -10,11 +10,13 @@ namespace {
 
 std::uint32_t Le32(const std::string& bytes, std::size_t offset) {
   std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
   return value;
 }
 void PutLe32(std::string& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 // An 8-bit header and palette as the quantizer leaves them: entry i is (i, 255 − i, i / 2).
@@ -22,13 +24,15 @@ win::BITMAPINFO256 SamplePaletteHeader() {
   win::BITMAPINFO256 info{};
   info.bmiHeader = {40, 120, 120, 1, 8, win::BI_RGB, 0, 0, 0, 256, 0};
   for (int i = 0; i < 256; ++i)
-    info.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(255 - i), static_cast<win::BYTE>(i / 2), 0};
+    info.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(255 - i),
+                         static_cast<win::BYTE>(i / 2), 0};
   return info;
 }
 
 std::string SampleFile() {
   std::vector<unsigned char> pixels(kThumbPixelBytes);
-  for (int i = 0; i < kThumbPixelBytes; ++i) pixels[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i * 7);
+  for (int i = 0; i < kThumbPixelBytes; ++i)
+    pixels[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i * 7);
   return BuildThumbnailFile(SamplePaletteHeader(), pixels.data(), 4000, 3000, 0);
 }
 
@@ -45,10 +49,15 @@ TEST(ThumbnailFileTest, LayoutIsTheBmpAndItsTrailer) {
     std::uint32_t value;
   };
   const Field fields[] = {
-      {2, 15478}, {10, 1078},                                            // bfSize without the trailer, bfOffBits
-      {14, 40},   {18, 120},  {22, 120}, {26, 1 | 8 << 16}, {30, 0},     // size, width, height, planes + bits, BI_RGB
-      {34, 0},    {38, 0},    {42, 0},   {46, 256},         {50, 0},     // image size, resolutions, colours used, important
-      {15478 + 8, 4000}, {15478 + 12, 3000}, {15478 + 16, 0},           // full size, orientation code
+      {2, 15478},        {10, 1078},  // bfSize without the trailer, bfOffBits
+      {14, 40},          {18, 120},
+      {22, 120},         {26, 1 | 8 << 16},
+      {30, 0},  // size, width, height, planes + bits, BI_RGB
+      {34, 0},           {38, 0},
+      {42, 0},           {46, 256},
+      {50, 0},  // image size, resolutions, colours used, important
+      {15478 + 8, 4000}, {15478 + 12, 3000},
+      {15478 + 16, 0},  // full size, orientation code
   };
   for (const Field& f : fields) EXPECT_EQ(Le32(file, f.offset), f.value) << "offset " << f.offset;
   EXPECT_EQ(Le32(file, 6), 0u);  // both reserved words
@@ -61,10 +70,13 @@ TEST(ThumbnailFileTest, LayoutIsTheBmpAndItsTrailer) {
     ASSERT_EQ(file[at + 3], 0);
   }
   for (int i = 0; i < kThumbPixelBytes; ++i)
-    ASSERT_EQ(static_cast<unsigned char>(file[1078 + static_cast<std::size_t>(i)]), static_cast<unsigned char>(i * 7));
+    ASSERT_EQ(static_cast<unsigned char>(file[1078 + static_cast<std::size_t>(i)]),
+              static_cast<unsigned char>(i * 7));
 
   const std::string trailer = file.substr(15478);
-  EXPECT_EQ(trailer.substr(0, 8), std::string("BFT\0" "000\0", 8));
+  EXPECT_EQ(trailer.substr(0, 8), std::string("BFT\0"
+                                              "000\0",
+                                              8));
   EXPECT_EQ(trailer.substr(20), std::string(300, '\0'));  // reserved, then the empty comment
 }
 
@@ -151,8 +163,8 @@ TEST(ThumbnailFileTest, LoadReadsTheWholeFileOrNothing) {
   EXPECT_EQ(std::string(picture.begin(), picture.end()), file);
   EXPECT_EQ(TrailerFullWidth(picture.data() + 15478), 4000);
 
-  for (const char* path : {"C:\\Thumbs\\k\\short-kqb.bmp", "C:\\Thumbs\\k\\huge-kqb.bmp", "C:\\Thumbs\\k\\none.bmp",
-                           "C:\\Thumbs\\k"}) {
+  for (const char* path : {"C:\\Thumbs\\k\\short-kqb.bmp", "C:\\Thumbs\\k\\huge-kqb.bmp",
+                           "C:\\Thumbs\\k\\none.bmp", "C:\\Thumbs\\k"}) {
     picture.assign(3, 1);
     EXPECT_EQ(LoadThumbnailFile(path, picture), 0u) << path;
     EXPECT_TRUE(picture.empty()) << path;

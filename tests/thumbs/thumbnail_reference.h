@@ -20,7 +20,8 @@ inline Plane ResampleLine(const Plane& s, int D) {
     const int k = static_cast<int>(p);
     const double t = p - k;
     const double s0 = at(k), s1 = at(k + 1), s2 = at(k + 2), s3 = at(k + 3);
-    const double v = s1 + t * (s2 - s0) + t * t * (2 * s0 - 2 * s1 + s2 - s3) + t * t * t * (s1 - s0 + s3 - s2);
+    const double v =
+        s1 + t * (s2 - s0) + t * t * (2 * s0 - 2 * s1 + s2 - s3) + t * t * t * (s1 - s0 + s3 - s2);
     int value = static_cast<int>(v);
     if (value < 0) value = 0;
     if (value > 255) value = 255;
@@ -32,7 +33,8 @@ inline Plane ResampleLine(const Plane& s, int D) {
 inline Plane Transpose(const Plane& p, int w, int h) {
   Plane out(p.size());
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out[static_cast<std::size_t>(x * h + y)] = p[static_cast<std::size_t>(y * w + x)];
+    for (int x = 0; x < w; ++x)
+      out[static_cast<std::size_t>(x * h + y)] = p[static_cast<std::size_t>(y * w + x)];
   return out;
 }
 
@@ -59,8 +61,8 @@ inline Plane PreReduce(const Plane& a, int& w, int& h) {
   Plane b(static_cast<std::size_t>(hw * hh));
   for (int y = 0; y < hh; ++y)
     for (int x = 0; x < hw; ++x)
-      b[static_cast<std::size_t>(y * hw + x)] =
-          static_cast<std::uint8_t>((A(2 * x, 2 * y) + A(2 * x + 1, 2 * y) + A(2 * x, 2 * y + 1) + A(2 * x + 1, 2 * y + 1)) / 4);
+      b[static_cast<std::size_t>(y * hw + x)] = static_cast<std::uint8_t>(
+          (A(2 * x, 2 * y) + A(2 * x + 1, 2 * y) + A(2 * x, 2 * y + 1) + A(2 * x + 1, 2 * y + 1)) / 4);
   auto B = [&](int x, int y) { return static_cast<int>(b[static_cast<std::size_t>(y * hw + x)]); };
   Plane out = b;
   for (int y = 1; y <= hh - 2; ++y)
@@ -89,7 +91,8 @@ inline std::vector<std::uint8_t> Shrink(const std::uint8_t* bgr, int w, int h) {
       ph = m;
       if (n == 120 && m == 120) break;
     }
-    for (int i = 0; i < 120 * 120; ++i) out[static_cast<std::size_t>(3 * i + c)] = plane[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 120 * 120; ++i)
+      out[static_cast<std::size_t>(3 * i + c)] = plane[static_cast<std::size_t>(i)];
   }
   return out;
 }
