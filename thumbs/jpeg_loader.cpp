@@ -194,8 +194,8 @@ class ThumbnailTarget final : public DecodeTarget {
 };
 
 // The display decode: 32-bit pixels placed by the orientation mode. Modes 0 and 1
-// keep rows whole and decode straight into the picture; the others need a row
-// buffer to reverse or transpose from.
+// keep rows whole and decode straight into the picture; the others decode into a
+// buffer of rows to reverse or turn from.
 class DisplayTarget final : public DecodeTarget {
  public:
   DisplayTarget(const win::SIZE& requested, int mode) : requested_(requested), mode_(mode) {}
@@ -215,40 +215,52 @@ class DisplayTarget final : public DecodeTarget {
     picture_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * height * 4]);
     if (!picture_) return false;
     if (mode_ >= 2) {
-      row_.reset(new (std::nothrow) std::uint32_t[width]);
-      if (!row_) return false;
+      rows_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * RowsBuffered() * 4]);
+      if (!rows_) return false;
     }
     return true;
   }
   unsigned char* RowDestination(unsigned row) override {
     if (mode_ == 0) return PictureRow(height_ - 1 - row);
     if (mode_ == 1) return PictureRow(row);
-    return reinterpret_cast<unsigned char*>(row_.get());
+    return rows_.get() + static_cast<std::size_t>(row % RowsBuffered()) * width_ * 4;
   }
   void RowDone(unsigned y) override {
     if (mode_ < 2) return;
-    const unsigned char* source = reinterpret_cast<const unsigned char*>(row_.get());
     const std::size_t w = width_;
     const std::size_t h = height_;
     if (mode_ <= 3) {
       // Picture row y (mode 2) or H − 1 − y (mode 3), columns reversed; memory is bottom-up.
+      const unsigned char* source = rows_.get();
       unsigned char* out = PictureRow(mode_ == 2 ? h - 1 - y : y);
       for (std::size_t x = 0; x < w; ++x) std::memcpy(out + (w - 1 - x) * 4, source + x * 4, 4);
       return;
     }
     // Modes 4 … 7 give an H × W picture: source column x becomes memory row x
     // (modes 4, 5: picture row W − 1 − x) or W − 1 − x (modes 6, 7: picture row x);
-    // source row y becomes column y (modes 4, 6) or H − 1 − y (modes 5, 7).
-    const std::size_t column = (mode_ == 4 || mode_ == 6) ? y : h - 1 - y;
+    // source row y becomes column y (modes 4, 6) or H − 1 − y (modes 5, 7). A band
+    // of rows is turned at once, so that each source column is written as a run of
+    // neighbouring pixels rather than one pixel per memory row.
+    if ((y + 1) % kBandRows != 0 && y + 1 != h) return;
+    const std::size_t first = y - y % kBandRows;
+    const std::size_t count = y + 1 - first;
+    const bool columns_follow_rows = mode_ == 4 || mode_ == 6;
+    const std::size_t start_column = columns_follow_rows ? first : h - 1 - y;
     unsigned char* picture = picture_.get();
     for (std::size_t x = 0; x < w; ++x) {
       const std::size_t memory_row = mode_ <= 5 ? x : w - 1 - x;
-      std::memcpy(picture + (memory_row * h + column) * 4, source + x * 4, 4);
+      unsigned char* out = picture + (memory_row * h + start_column) * 4;
+      for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t band_row = columns_follow_rows ? j : count - 1 - j;
+        std::memcpy(out + j * 4, rows_.get() + (band_row * w + x) * 4, 4);
+      }
     }
   }
   std::unique_ptr<unsigned char[]> TakePicture() { return std::move(picture_); }
 
  private:
+  static constexpr unsigned kBandRows = 16;
+  unsigned RowsBuffered() const { return mode_ >= 4 ? kBandRows : 1; }
   unsigned char* PictureRow(std::size_t memory_row) {
     return picture_.get() + memory_row * width_ * 4;
   }
@@ -258,7 +270,7 @@ class DisplayTarget final : public DecodeTarget {
   unsigned width_ = 0;
   unsigned height_ = 0;
   std::unique_ptr<unsigned char[]> picture_;
-  std::unique_ptr<std::uint32_t[]> row_;
+  std::unique_ptr<unsigned char[]> rows_;  // the rows still to be reversed or turned
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -244,6 +246,44 @@ TEST_F(JpegLoaderTest, EveryModePlacesEveryPixel) {
             << "mode " << mode << " pixel " << x << "," << y;
       }
     }
+  }
+}
+
+// A larger picture whose height is not a multiple of the rows the loader turns at
+// once: every mode must place each pixel exactly where mode 0 has it, turned.
+TEST_F(JpegLoaderTest, EveryModeAgreesWithModeZeroOnALargerPicture) {
+  constexpr int W = 37, H = 21;
+  const std::string path = PutPicture("large.jpg", W, H);
+  win::SIZE full, size{0, 0};
+  auto upright = LoadJpegImage(path.c_str(), &full, &size, 0);
+  ASSERT_TRUE(upright);
+  auto pixel = [](const unsigned char* picture, int width, int height, int x, int y) {
+    std::uint32_t value;
+    std::memcpy(&value, picture + (static_cast<std::size_t>(height - 1 - y) * width + x) * 4, 4);
+    return value;
+  };
+  for (int mode = 1; mode < 8; ++mode) {
+    win::SIZE turned_size{0, 0};
+    auto turned = LoadJpegImage(path.c_str(), &full, &turned_size, mode);
+    ASSERT_TRUE(turned) << "mode " << mode;
+    const bool quarter = mode >= 4;
+    const bool reverse_rows = quarter ? (mode == 5 || mode == 7) : (mode & 1) != 0;
+    const bool reverse_columns = quarter ? (mode == 4 || mode == 5) : (mode & 2) != 0;
+    int mismatches = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        // The table's placement written out: for quarter turns column and row swap.
+        int column = reverse_columns && !quarter ? W - 1 - x : x;
+        int row = reverse_rows && !quarter ? H - 1 - y : y;
+        if (quarter) {
+          column = reverse_rows ? H - 1 - y : y;
+          row = reverse_columns ? W - 1 - x : x;
+        }
+        mismatches += pixel(turned.get(), quarter ? H : W, quarter ? W : H, column, row) !=
+                      pixel(upright.get(), W, H, x, y);
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "mode " << mode;
   }
 }
 
