@@ -1,5 +1,5 @@
-// The picture windows in the running program: created and linked the way the
-// view's set-up does it, driven through the view's own keys and timer.
+// The picture windows in the running program, as the view's set-up creates
+// them, driven through the view's own keys and timer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_wnd.h"
 #include "viewer/region_dlg.h"
-#include "viewer/view_viewer_host.h"
 #include "viewer/viewer_windows.h"
 #include "viewer/zoom_bar.h"
 
@@ -23,28 +22,17 @@ class ViewerProgramTest : public mivu_test::ProgramFixture {
     MakeStore();
     MakePictures("c/Photos", pictures);
     Start();
-    host_ = std::make_unique<ViewViewerHost>(*view);
-    windows_ = std::make_unique<ViewerWindows>(*host_);
-    ASSERT_TRUE(windows_->CreateImageWindow(nullptr));
-    ASSERT_TRUE(windows_->CreateZoomBar(nullptr));
-    ASSERT_TRUE(windows_->CreateRegionDlg(nullptr));
-    ASSERT_TRUE(windows_->CreateAutoLoadDlg(nullptr));
-    LinkViewerWindows(view->links, *windows_);
+    windows_ = view->viewer_windows();
+    ASSERT_NE(windows_, nullptr);
+    ASSERT_NE(windows_->auto_load_dlg(), nullptr);
     TickUntilIdle();
-  }
-  void TearDown() override {
-    view->links = ViewLinks();
-    windows_.reset();
-    host_.reset();
-    ProgramFixture::TearDown();
   }
   void Key(win::UINT key) {
     view->OnKeyDown(key, 1, 0);
     view->OnKeyUp(key, 1, 0);
   }
 
-  std::unique_ptr<ViewViewerHost> host_;
-  std::unique_ptr<ViewerWindows> windows_;
+  ViewerWindows* windows_ = nullptr;
 };
 
 TEST_F(ViewerProgramTest, SpaceShowsTheCurrentPictureAtTheNextTickAndInsertZooms) {
