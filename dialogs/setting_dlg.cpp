@@ -5,6 +5,7 @@
 #include "dialogs/setting_folders.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/profile.h"
+#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 
 namespace {
@@ -41,10 +42,7 @@ CSettingDlg::CSettingDlg(SettingsHost& host)
 }
 
 win::BOOL CSettingDlg::CreateHidden(win::CWnd* parent) {
-  if (!Create(IDD_SETTING, parent)) return win::FALSE;
-  SetWindowPos(&wndTopMost, 0, 0, 0, 0,
-               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-  return win::TRUE;
+  return CreateHiddenModeless(*this, IDD_SETTING, parent, &wndTopMost);
 }
 
 void CSettingDlg::DoDataExchange(win::CDataExchange* dx) {

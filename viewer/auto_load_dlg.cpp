@@ -4,6 +4,7 @@
 
 #include "app/program_windows.h"
 #include "platform/profile.h"
+#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 
 CAutoLoadDlg::CAutoLoadDlg(ViewerHost& host) : host_(host) {
@@ -18,10 +19,7 @@ CAutoLoadDlg::CAutoLoadDlg(ViewerHost& host) : host_(host) {
 }
 
 win::BOOL CAutoLoadDlg::CreateHidden(win::CWnd* parent) {
-  if (!Create(IDD_AUTO_LOAD, parent)) return win::FALSE;
-  SetWindowPos(&wndTopMost, 0, 0, 0, 0,
-               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-  return win::TRUE;
+  return CreateHiddenModeless(*this, IDD_AUTO_LOAD, parent, &wndTopMost);
 }
 
 void CAutoLoadDlg::DoDataExchange(win::CDataExchange* dx) {

@@ -6,6 +6,7 @@
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
 #include "dialogs/setting_dlg.h"
+#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 #include "thumbs/dib_draw.h"
 #include "thumbs/jpeg_loader.h"
@@ -37,9 +38,7 @@ CImageWnd::CImageWnd(ViewerHost& host) : host_(host) {}
 CImageWnd::~CImageWnd() = default;
 
 win::BOOL CImageWnd::CreateHidden(win::CWnd* parent) {
-  if (!Create(IDD_IMAGE_WND, parent)) return win::FALSE;
-  SetWindowPos(&wndTop, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_HIDEWINDOW);
-  return win::TRUE;
+  return CreateHiddenModeless(*this, IDD_IMAGE_WND, parent, &wndTop);
 }
 
 void CImageWnd::ReleasePicture() {

@@ -1,6 +1,7 @@
 #include "viewer/region_dlg.h"
 
 #include "app/program_windows.h"
+#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 #include "thumbs/dib_draw.h"
 #include "viewer/image_wnd.h"
@@ -18,10 +19,7 @@ CRegionDlg::CRegionDlg(ViewerHost& host, CImageWnd& image_wnd, CZoomBar& zoom_ba
     : host_(host), image_wnd_(image_wnd), zoom_bar_(zoom_bar) {}
 
 win::BOOL CRegionDlg::CreateHidden(win::CWnd* parent) {
-  if (!Create(IDD_REGION, parent)) return win::FALSE;
-  SetWindowPos(&wndTopMost, 0, 0, 0, 0,
-               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-  return win::TRUE;
+  return CreateHiddenModeless(*this, IDD_REGION, parent, &wndTopMost);
 }
 
 void CRegionDlg::Layout(int zoomed_width, int zoomed_height) {

@@ -1,5 +1,6 @@
 #include "viewer/zoom_bar.h"
 
+#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 #include "viewer/image_wnd.h"
 
@@ -8,10 +9,7 @@ CZoomBar::CZoomBar(ViewerHost& host, CImageWnd& image_wnd) : host_(host), image_
 }
 
 win::BOOL CZoomBar::CreateHidden(win::CWnd* parent) {
-  if (!Create(IDD_ZOOM_BAR, parent)) return win::FALSE;
-  SetWindowPos(&wndTopMost, 0, 0, 0, 0,
-               win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
-  return win::TRUE;
+  return CreateHiddenModeless(*this, IDD_ZOOM_BAR, parent, &wndTopMost);
 }
 
 void CZoomBar::DoDataExchange(win::CDataExchange* dx) {
