@@ -368,14 +368,34 @@ void HostWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
+namespace {
+
+// The frame a window manager put around a top-level window became known or
+// changed: size the window again so that its outer size is the one asked for.
+void KeepOuterSize(QWidget* outer, WndState* state) {
+  if (state == nullptr || !outer->isWindow() || !state->requested_outer.isValid()) return;
+  if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
+  QSize margins = outer->frameGeometry().size() - outer->size();
+  if (margins == state->frame_margins) return;
+  state->frame_margins = margins;
+  QSize requested = state->requested_outer;
+  state->requested_outer = QSize(-1, -1);  // once: later sizes are the user's
+  outer->resize((requested - margins).expandedTo(QSize(0, 0)));
+}
+
+}  // namespace
+
 void HostWidget::resizeEvent(QResizeEvent*) {
   if (wnd_ == nullptr) return;
+  if (outer_) KeepOuterSize(this, host::State(wnd_));
   if (outer_ && !client_) LayoutParts();
   else host::SyncGeometry(host::State(wnd_));
 }
 
 void HostWidget::moveEvent(QMoveEvent*) {
-  if (wnd_ != nullptr && outer_) host::SyncGeometry(host::State(wnd_));
+  if (wnd_ == nullptr || !outer_) return;
+  KeepOuterSize(this, host::State(wnd_));
+  host::SyncGeometry(host::State(wnd_));
 }
 
 void HostWidget::showEvent(QShowEvent*) {

@@ -74,6 +74,11 @@ struct WndState {
   std::function<QString()> read_text;
   QPointer<QWidget> menu_bar;      // frames: above the client area
   QPointer<QScrollBar> vscroll;    // WS_VSCROLL: right of the client area
+  // Top-level windows: the outer size the program asked for, and the frame it was
+  // converted with. A window manager tells the frame only once the window is on
+  // the screen; then the window is sized again so that the outer size holds.
+  QSize requested_outer{-1, -1};
+  QSize frame_margins{0, 0};
   QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
   QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };

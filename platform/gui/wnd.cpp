@@ -263,6 +263,10 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
   }
   if (child || cs.x != CW_USEDEFAULT) outer->move(cs.x == CW_USEDEFAULT ? 0 : cs.x, cs.y == CW_USEDEFAULT ? 0 : cs.y);
   outer->resize(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
+  if (!child) {
+    s->requested_outer = QSize(width, height);
+    s->frame_margins = margins;
+  }
   if (prepare) prepare(s);
   outer->LayoutParts();
   if (!split) SyncGeometry(s);
@@ -395,7 +399,11 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     QSize size(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
     if (top_level) {
       if (!(flags & SWP_NOMOVE)) outer->move(pos);
-      if (!(flags & SWP_NOSIZE)) outer->resize(size);
+      if (!(flags & SWP_NOSIZE)) {
+        state->requested_outer = QSize(width, height);
+        state->frame_margins = margins;
+        outer->resize(size);
+      }
     } else {
       outer->setGeometry(QRect(pos, size));
     }
