@@ -412,4 +412,81 @@ TEST_F(ViewProgramTest, TileModePutsThePictureInASquareAtTheRight) {
   EXPECT_EQ(image.right - image.left, image.bottom - image.top);
 }
 
+// Writes a comment into the thumbnail file of entry index and has the grid load it again.
+static void SetComment(CMivuView* view, FolderTable& table, int index, const std::string& comment) {
+  ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  const std::string path = view->GetDocument()->GetThumbnailPath(entry);
+  std::vector<unsigned char> file;
+  const std::size_t offset = LoadThumbnailFile(path.c_str(), file);
+  ASSERT_NE(offset, 0u);
+  SetTrailerComment(file.data() + offset, comment);
+  win::CFile out;
+  ASSERT_TRUE(out.Open(path.c_str(), win::CFile::modeCreate | win::CFile::modeWrite));
+  ASSERT_TRUE(out.Write(file.data(), static_cast<win::UINT>(file.size())));
+  out.Close();
+  std::vector<unsigned char>().swap(entry.picture);
+  entry.info_trailer = nullptr;
+}
+
+// Comments below a landscape picture are plain text in the cell's text colour;
+// over a portrait picture they get an outline in the inverse colour. Both cells
+// are painted current: white text on the selection colour.
+TEST_F(ViewProgramTest, CommentsBelowAndOverThePicture) {
+  MakeStore();
+  MakePictures("c/Photos", {{"landscape.jpg", 64, 48}, {"portrait.jpg", 32, 64}});
+  WriteStandardProfile();
+  Start();
+  TickUntilIdle();
+  const GridLayout& l = view->layout();
+  ASSERT_GT(l.comment_font_height, 0);
+  for (int index : {0, 1}) {
+    view->SelectEntry(index, 1);
+    auto snapshot = [&] {
+      view->PaintCell(index, 1);
+      win::CClientDC dc(view);
+      const win::POINT o = InCell(index, 0, 0);
+      std::vector<win::COLORREF> pixels;
+      for (int y = 0; y < l.cell; ++y)
+        for (int x = 0; x < l.cell; ++x) pixels.push_back(dc.GetPixel(o.x + x, o.y + y));
+      return pixels;
+    };
+    const std::vector<win::COLORREF> plain = snapshot();
+    SetComment(view, table(), index, "Sea and sky");
+    const std::vector<win::COLORREF> commented = snapshot();
+    int changed = 0, light = 0, dark = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      if (plain[i] == commented[i]) continue;
+      ++changed;
+      const win::COLORREF p = commented[i];
+      if (win::GetRValue(p) > 200 && win::GetGValue(p) > 200 && win::GetBValue(p) > 200) ++light;
+      if (win::GetRValue(p) < 60 && win::GetGValue(p) < 60 && win::GetBValue(p) < 60) ++dark;
+    }
+    const win::RECT picture = view->ThumbRect(table().entries[static_cast<std::size_t>(index)]);
+    EXPECT_EQ(picture.bottom - picture.top > l.c66, index == 1) << "the portrait's comment lies over it";
+    EXPECT_GT(changed, 0) << index;
+    EXPECT_GT(light, 0) << index;
+    if (index == 0)
+      EXPECT_EQ(dark, 0) << "no outline below the picture";
+    else
+      EXPECT_GT(dark, 0) << "the outline over the picture";
+  }
+}
+
+TEST_F(ViewProgramTest, DraggingTheScrollBoxPaintsUncoveredRowsOnly) {
+  StartOnPhotos(40);
+  TickUntilIdle();
+  view->SelectEntry(0, 1);
+  TickUntilIdle();
+  const int cell = view->layout().cell;
+  view->SendMessage(win::WM_VSCROLL, win::MAKEWPARAM(win::SB_THUMBTRACK, static_cast<unsigned>(cell)), 0);
+  EXPECT_EQ(view->scrolling, 1);
+  win::PumpWaitingMessages();  // the uncovered part is erased; no full repaint is asked for
+  EXPECT_EQ(view->repaint_all, 0);
+  view->SendMessage(win::WM_VSCROLL, win::MAKEWPARAM(win::SB_ENDSCROLL, 0), 0);
+  EXPECT_EQ(view->scrolling, 0);
+  Tick();  // the timer sees the new position and paints the whole grid there
+  EXPECT_EQ(view->scroll_position.y, cell);
+  EXPECT_EQ(view->repaint_all, 0);
+}
+
 }  // namespace
