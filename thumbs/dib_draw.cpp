@@ -49,7 +49,11 @@ bool LocatePackedBmp(const unsigned char* image, std::size_t size, win::BITMAPIN
   std::uint64_t palette_start = kFileHeader + static_cast<std::uint64_t>(h.biSize);
   std::uint64_t palette_end = palette_start + colors * sizeof(win::RGBQUAD);
   std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
-  std::uint64_t pixels_end = off_bits + static_cast<std::uint64_t>(win::DibRowBytes(h)) * rows;
+  // The row length in 64 bits: as a LONG (DibRowBytes) a width of 2^30 32-bit
+  // pixels wraps to 0, and drawing finds the columns of a row in 32 bits.
+  const std::uint64_t row_bytes = (static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  if (row_bytes > static_cast<std::uint64_t>(INT32_MAX)) return false;
+  std::uint64_t pixels_end = off_bits + row_bytes * rows;
   if (palette_end > size || off_bits < palette_end || pixels_end > size) return false;
   h.biSize = sizeof(win::BITMAPINFOHEADER);  // the copied palette follows the copied header
   info->bmiHeader = h;
