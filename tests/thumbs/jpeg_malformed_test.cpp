@@ -5,12 +5,34 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "thumbs/dib_draw.h"
 #include "thumbs/jpeg_loader.h"
+#include "thumbs/thumbnail_file.h"
 
 namespace {
 
-// Every file in malformed/ goes through both loaders. Files named "fail-…" must be
-// refused; "any-…" files are damaged but decodable, and must give a sane picture.
+// What the readers of packed BMP images (thumbnail files) make of the bytes: an
+// image they accept has its trailer, or the pixels it declares, inside the bytes.
+// true when any of them accepts it.
+bool ReadAsThumbnail(const std::string& bytes) {
+  const auto* image = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t trailer = ThumbnailTrailerOffset(image, bytes.size());
+  if (trailer != 0) EXPECT_LE(trailer + kTrailerSize, bytes.size());
+  win::BITMAPINFO256 info;
+  const unsigned char* bits = nullptr;
+  const bool located = LocatePackedBmp(image, bytes.size(), &info, &bits);
+  if (located) {
+    const win::BITMAPINFOHEADER& h = info.bmiHeader;
+    const std::uint64_t row_bytes = (static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const std::uint64_t rows = h.biHeight < 0 ? 0 - static_cast<std::uint64_t>(h.biHeight) : h.biHeight;
+    EXPECT_LE(rows, static_cast<std::uint64_t>(image + bytes.size() - bits) / row_bytes);
+  }
+  return trailer != 0 || located;
+}
+
+// Every file in malformed/ goes through both loaders and the thumbnail file's
+// readers. Files named "fail-…" must be refused; "any-…" files are damaged but
+// decodable, and must give a sane picture.
 TEST(JpegMalformedTest, BrokenFilesNeverCrashTheLoaders) {
   mivu_test::TempConfig config;
   int files = 0;
@@ -18,9 +40,12 @@ TEST(JpegMalformedTest, BrokenFilesNeverCrashTheLoaders) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
     ++files;
-    mivu_test::WriteHostFile(config.Host("c") + "/" + name, mivu_test::ReadHostFile(entry.path().string()));
+    const std::string bytes = mivu_test::ReadHostFile(entry.path().string());
+    mivu_test::WriteHostFile(config.Host("c") + "/" + name, bytes);
     const std::string path = "C:\\" + name;
     const bool must_fail = name.starts_with("fail-");
+    if (must_fail) EXPECT_FALSE(ReadAsThumbnail(bytes));
+    else ReadAsThumbnail(bytes);
 
     std::vector<unsigned char> buffer(691'200);
     win::SIZE full, decoded;
