@@ -1,12 +1,14 @@
 // The input as a thumbnail file: the checked reader must accept only files whose
 // trailer lies inside them, the trailer accessors must stay inside its 320 bytes,
-// and reading the file from disk must agree with checking it in memory.
+// reading the file from disk must agree with checking it in memory, and the
+// drawing routines must find header, palette and pixels inside the image.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "thumbs/dib_draw.h"
 #include "thumbs/thumbnail_file.h"
 #include "tools/fuzz/fuzz_support.h"
 
@@ -50,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               same(trailer_offset + kTrailerOrientation + 4, trailer_offset + kTrailerComment) &&
               same(trailer_offset + kTrailerSize, size),
           "trailer setters wrote outside their fields");
+  }
+
+  win::BITMAPINFO256 info;
+  const unsigned char* bits = nullptr;
+  if (LocatePackedBmp(file.data(), size, &info, &bits)) {
+    // DrawDib reads |biHeight| rows of the header's row length from bits.
+    const win::BITMAPINFOHEADER& h = info.bmiHeader;
+    const std::uint64_t row_bytes = (static_cast<std::uint64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const std::uint64_t rows = h.biHeight < 0 ? 0 - static_cast<std::uint64_t>(h.biHeight) : h.biHeight;
+    const std::uint64_t available = static_cast<std::uint64_t>(file.data() + size - bits);
+    Check(bits >= file.data() + 14 + 40 && bits <= file.data() + size, "packed BMP pixels outside the image");
+    Check(row_bytes > 0 && rows > 0 && rows <= available / row_bytes, "packed BMP pixels run past the image");
   }
 
   if (size <= kMaxThumbFileLength) {
