@@ -24,6 +24,11 @@ void EnsureApplication(int argc, char** argv) {
   }
   auto* app = new QApplication(stored_argc, stored_argv);
   app->setQuitOnLastWindowClosed(false);  // the program ends through PostQuitMessage
+  // Menus, tips and the status line in the Japanese system's interface font,
+  // "ＭＳ Ｐゴシック" 9 point.
+  QFont interface_font(QStringLiteral("IPAPGothic"));
+  interface_font.setPixelSize(12);
+  QApplication::setFont(interface_font);
 }
 
 QString ToQString(const char* cp932, int length) {
