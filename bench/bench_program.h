@@ -1,6 +1,6 @@
 #pragma once
-// The real program, started headless (Qt's offscreen platform) on a temporary
-// drive C: holding a folder of camera files ("IMG_0001.JPG" …) whose thumbnails
+// The real program, started headless (Qt's offscreen platform) on the benchmarks'
+// temporary drive C: holding a folder of camera files ("IMG_0001.JPG" …) whose thumbnails
 // all exist in the main store. The JPEG files are sparse: listing and painting
 // read only their status; the thumbnails are real 120 × 120 files.
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "bench/bench_photos.h"
 #include "app/mivu_app.h"
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
@@ -59,16 +60,9 @@ class ProgramOnCameraFolder {
  public:
   explicit ProgramOnCameraFolder(int files) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "mivu-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    std::filesystem::create_directories(root_ + "/config");
-    std::filesystem::create_directories(root_ + "/c/DCIM/100PHOTO");
-    std::filesystem::create_directories(root_ + "/c/ScrapBook");
-    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(root_ + "/c/Thumbnails/" + c);
-    std::ofstream(root_ + "/config/drives") << "C: fixed " << root_ << "/c\n";
-    setenv("MIVU_CONFIG", (root_ + "/config").c_str(), 1);
-    win::ReloadPlatformConfig();
+    std::filesystem::create_directories(drive_.HostPath("DCIM/100PHOTO"));
+    std::filesystem::create_directories(drive_.HostPath("ScrapBook"));
+    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(drive_.HostPath("Thumbnails/") + c);
     win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
     win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
     win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", kFolder);
@@ -77,7 +71,7 @@ class ProgramOnCameraFolder {
     char name[32];
     for (int i = 1; i <= files; ++i) {
       std::snprintf(name, sizeof name, "IMG_%04d", i);
-      const std::string jpeg = root_ + "/c/DCIM/100PHOTO/" + name + ".JPG";
+      const std::string jpeg = drive_.HostPath(std::string("DCIM/100PHOTO/") + name + ".JPG");
       std::ofstream{jpeg, std::ios::binary};
       if (truncate(jpeg.c_str(), static_cast<off_t>(2'000'000 + i * 37)) != 0) std::abort();
       SetTimes(jpeg);
@@ -85,7 +79,7 @@ class ProgramOnCameraFolder {
       if (!win::CFile::GetStatus((std::string(kFolder) + "\\" + name + ".jpg").c_str(), status)) std::abort();
       char tag[kThumbTagLength + 1];
       ThumbTag(status.m_size, status.m_ctime, tag);
-      const std::string thumbnail = root_ + "/c/Thumbnails/" + tag[0] + "/" + name + "-" + tag + ".bmp";
+      const std::string thumbnail = drive_.HostPath("Thumbnails/") + tag[0] + "/" + name + "-" + tag + ".bmp";
       std::ofstream(thumbnail, std::ios::binary) << StripedThumbnail(i);
       SetTimes(thumbnail);
       host_paths_.push_back(jpeg);
@@ -101,11 +95,7 @@ class ProgramOnCameraFolder {
     // Focus, folder, toolbar, first paint.
     for (int i = 0; i < 4; ++i) Tick();
   }
-  ~ProgramOnCameraFolder() {
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~ProgramOnCameraFolder() { app_.reset(); }
 
   void Tick() {
     view_->OnTimer(kViewTimerId);
@@ -128,7 +118,7 @@ class ProgramOnCameraFolder {
   const std::vector<std::string>& host_paths() const { return host_paths_; }
 
  private:
-  std::string root_;
+  bench_photos::PhotoDrive drive_;  // first made, last removed
   std::vector<std::string> host_paths_;
   std::unique_ptr<CMivuApp> app_;
   CMivuView* view_ = nullptr;
