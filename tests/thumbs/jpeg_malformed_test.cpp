@@ -17,7 +17,9 @@ namespace {
 bool ReadAsThumbnail(const std::string& bytes) {
   const auto* image = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t trailer = ThumbnailTrailerOffset(image, bytes.size());
-  if (trailer != 0) EXPECT_LE(trailer + kTrailerSize, bytes.size());
+  if (trailer != 0) {
+    EXPECT_LE(trailer + kTrailerSize, bytes.size());
+  }
   win::BITMAPINFO256 info;
   const unsigned char* bits = nullptr;
   const bool located = LocatePackedBmp(image, bytes.size(), &info, &bits);
@@ -44,8 +46,10 @@ TEST(JpegMalformedTest, BrokenFilesNeverCrashTheLoaders) {
     mivu_test::WriteHostFile(config.Host("c") + "/" + name, bytes);
     const std::string path = "C:\\" + name;
     const bool must_fail = name.starts_with("fail-");
-    if (must_fail) EXPECT_FALSE(ReadAsThumbnail(bytes));
-    else ReadAsThumbnail(bytes);
+    const bool read_as_thumbnail = ReadAsThumbnail(bytes);
+    if (must_fail) {
+      EXPECT_FALSE(read_as_thumbnail);
+    }
 
     std::vector<unsigned char> buffer(691'200);
     win::SIZE full, decoded;
