@@ -2,10 +2,10 @@
 
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
+#include "dialogs/hidden_modeless.h"
 #include "dialogs/setting_folders.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/profile.h"
-#include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
 
 namespace {
@@ -27,10 +27,13 @@ CSettingDlg::CSettingDlg(SettingsHost& host)
       host_(host) {
   MapCommand(IDC_SET_SEL_COLOR, [this] { ChooseColor(host_.SelColor(), "SELCOLOR"); });
   MapCommand(IDC_SET_BACK_COLOR, [this] { ChooseColor(host_.BackColor(), "BACKCOLOR"); });
-  MapCommand(IDC_SET_USE_LOCAL, [this] { SetSwitch(IDC_SET_USE_LOCAL, use_local_folder, "THUMBNAIL", "USE_LOCAL_FOLDER"); });
-  MapCommand(IDC_SET_ADD_QUOTATION,
-             [this] { SetSwitch(IDC_SET_ADD_QUOTATION, host_.AddQuotation(), "JPEG_DATA", "ADD_QUOTATION"); });
-  MapCommand(IDC_SET_SEND_COMMENT, [this] { SetSwitch(IDC_SET_SEND_COMMENT, send_comment, "THUMBNAIL", "SEND_COMMENT"); });
+  MapCommand(IDC_SET_USE_LOCAL,
+             [this] { SetSwitch(IDC_SET_USE_LOCAL, use_local_folder, "THUMBNAIL", "USE_LOCAL_FOLDER"); });
+  MapCommand(IDC_SET_ADD_QUOTATION, [this] {
+    SetSwitch(IDC_SET_ADD_QUOTATION, host_.AddQuotation(), "JPEG_DATA", "ADD_QUOTATION");
+  });
+  MapCommand(IDC_SET_SEND_COMMENT,
+             [this] { SetSwitch(IDC_SET_SEND_COMMENT, send_comment, "THUMBNAIL", "SEND_COMMENT"); });
   MapCommand(IDC_SET_OPEN_BY_DBLCLK,
              [this] { SetSwitch(IDC_SET_OPEN_BY_DBLCLK, open_by_dblclk, "JPEG_DATA", "OPEN_BY_DBLCLK"); });
   MapControl(win::CBN_SELCHANGE, IDC_SET_DISPLAY_MODE, [this] {

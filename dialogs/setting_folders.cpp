@@ -26,7 +26,9 @@ bool IsDriveOrDriveRoot(const std::string& folder) {
   return false;
 }
 
-std::string LetterFolder(const std::string& folder, char letter) { return FormatText("%s\\%c", folder.c_str(), letter); }
+std::string LetterFolder(const std::string& folder, char letter) {
+  return FormatText("%s\\%c", folder.c_str(), letter);
+}
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/program_windows.h"
-#include "platform/profile.h"
 #include "dialogs/hidden_modeless.h"
+#include "platform/profile.h"
 #include "res/control_ids.h"
 
 CAutoLoadDlg::CAutoLoadDlg(ViewerHost& host) : host_(host) {
@@ -37,7 +37,8 @@ win::BOOL CAutoLoadDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   interval_slider_.SetRange(0, kLastIntervalIndex, win::FALSE);
   // A hand-edited profile may hold any number; the table has 26 entries.
-  interval_index = ClampIntervalIndex(static_cast<int>(win::GetProfileInt("AUTOLOAD", "TIME", kDefaultIntervalIndex)));
+  interval_index =
+      ClampIntervalIndex(static_cast<int>(win::GetProfileInt("AUTOLOAD", "TIME", kDefaultIntervalIndex)));
   repeat = win::GetProfileInt("AUTOLOAD", "REPEAT", 1) != 0 ? 1 : 0;
   repeat_box_.SetCheck(repeat != 0 ? win::BST_CHECKED : win::BST_UNCHECKED);
   ShowInterval();

@@ -22,8 +22,8 @@ std::string PositionText(int current, int count) {
   return text;
 }
 
-AutoPlayStep DecideAutoPlayStep(int count, int current, PlayDirection direction, bool repeat, unsigned interval,
-                                unsigned tick, unsigned last_step_tick) {
+AutoPlayStep DecideAutoPlayStep(int count, int current, PlayDirection direction, bool repeat,
+                                unsigned interval, unsigned tick, unsigned last_step_tick) {
   AutoPlayStep step;
   if (count <= 0) {
     step.kind = AutoPlayStep::Kind::Stop;

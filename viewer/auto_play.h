@@ -6,8 +6,9 @@ constexpr int kIntervalCount = 26;
 constexpr int kLastIntervalIndex = kIntervalCount - 1;
 constexpr int kDefaultIntervalIndex = 6;  // 3 seconds
 // Interval lengths by index, in tenths of a second (= ticks of the view's timer).
-constexpr int kIntervalTenths[kIntervalCount] = {0,  5,  10, 15, 20,  25,  30,  40,  50,  60,  70,  80,   90,
-                                                 100, 120, 150, 180, 200, 250, 300, 400, 500, 600, 900, 1200, 1800};
+constexpr int kIntervalTenths[kIntervalCount] = {0,   5,   10,  15,  20,  25,  30,   40,  50,
+                                                 60,  70,  80,  90,  100, 120, 150,  180, 200,
+                                                 250, 300, 400, 500, 600, 900, 1200, 1800};
 
 enum class PlayDirection { Backwards = 0, Forwards = 1 };
 
@@ -28,5 +29,5 @@ struct AutoPlayStep {
 // playing direction stops at once (tested at every tick, so a start at the end
 // stops straight away). Otherwise a step is due at the first tick when more than
 // interval ticks have passed since the last one (unsigned, so the counter may wrap).
-AutoPlayStep DecideAutoPlayStep(int count, int current, PlayDirection direction, bool repeat, unsigned interval,
-                                unsigned tick, unsigned last_step_tick);
+AutoPlayStep DecideAutoPlayStep(int count, int current, PlayDirection direction, bool repeat,
+                                unsigned interval, unsigned tick, unsigned last_step_tick);

@@ -14,9 +14,9 @@ constexpr int kDisplayModeMinusOnePixel = 2;   // draws one pixel smaller, leavi
 bool CornersOnScreen(const win::RECT& window, const win::RECT& screen);
 
 struct OverlapLayout {
-  win::RECT target{};         // the window rectangle to apply
-  int scroll_mode = 0;        // only a part of the zoomed picture fits on the screen
-  int position_savable = 0;   // the window stands exactly at the remembered position
+  win::RECT target{};        // the window rectangle to apply
+  int scroll_mode = 0;       // only a part of the zoomed picture fits on the screen
+  int position_savable = 0;  // the window stands exactly at the remembered position
 };
 
 // zoom: percent; picture: decoded size (already turned); frame: window size minus

@@ -1,12 +1,11 @@
 #include "viewer/image_wnd.h"
 
 #include <string>
-#include <utility>
 
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
-#include "dialogs/setting_dlg.h"
 #include "dialogs/hidden_modeless.h"
+#include "dialogs/setting_dlg.h"
 #include "res/control_ids.h"
 #include "thumbs/dib_draw.h"
 #include "thumbs/jpeg_loader.h"
@@ -99,7 +98,8 @@ void CImageWnd::RememberIfOnScreen() {
 }
 
 void CImageWnd::PlaceZoomBar() {
-  if (g_image_shown == 0 || host_.OverlapMode() == 0 || g_zoom_bar == nullptr || !g_zoom_bar->IsWindow()) return;
+  if (g_image_shown == 0 || host_.OverlapMode() == 0 || g_zoom_bar == nullptr || !g_zoom_bar->IsWindow())
+    return;
   win::CRect window, client, bar;
   GetWindowRect(&window);
   GetClientRect(&client);
@@ -134,8 +134,8 @@ void CImageWnd::PaintOverlap() {
   GetWindowRect(&window);
   GetClientRect(&client);
   const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
-  const OverlapLayout layout =
-      ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame, remembered_rect, host_.ScreenRect());
+  const OverlapLayout layout = ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame,
+                                                    remembered_rect, host_.ScreenRect());
   position_savable = layout.position_savable;
   scroll_mode = layout.scroll_mode;
 
@@ -192,7 +192,8 @@ void CImageWnd::OnShowWindow(win::BOOL show, win::UINT status) {
     scroll_mode = 0;
     PlaceZoomBar();
   } else if (g_zoom_bar != nullptr && g_zoom_bar->IsWindow()) {
-    g_zoom_bar->SetWindowPos(nullptr, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_HIDEWINDOW);
+    g_zoom_bar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                             kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_HIDEWINDOW);
     g_zoom_bar_shown = 0;
   }
 }

@@ -44,7 +44,8 @@ void CRegionDlg::Layout(int zoomed_width, int zoomed_height) {
 void CRegionDlg::DrawOverview(win::CDC* dc, const win::RECT& client_part) {
   const FolderTable& table = host_.Folder();
   if (thumbnail_index >= 0 && thumbnail_index < table.count) {
-    const std::vector<unsigned char>& thumbnail = table.entries[static_cast<std::size_t>(thumbnail_index)].picture;
+    const std::vector<unsigned char>& thumbnail =
+        table.entries[static_cast<std::size_t>(thumbnail_index)].picture;
     if (DrawBmpImagePart(dc, ThumbSourceRect(client_part, frame.cw, frame.ch), client_part, thumbnail.data(),
                          thumbnail.size())) {
       return;
@@ -129,7 +130,9 @@ void CRegionDlg::OnLButtonUp(win::UINT flags, win::CPoint point) {
   }
 }
 
-void CRegionDlg::OnLButtonDblClk(win::UINT flags, win::CPoint point) { CDialog::OnLButtonDblClk(flags, point); }
+void CRegionDlg::OnLButtonDblClk(win::UINT flags, win::CPoint point) {
+  CDialog::OnLButtonDblClk(flags, point);
+}
 
 void CRegionDlg::OnRButtonDown(win::UINT, win::CPoint) { CloseByUser(); }
 

@@ -55,7 +55,8 @@ void DragFrameTo(RegionFrame& frame, const win::RECT& outer, int x, int y) {
 }
 
 bool FrameContains(const RegionFrame& frame, win::POINT point) {
-  return point.x >= frame.x && point.x < frame.x + frame.fw && point.y >= frame.y && point.y < frame.y + frame.fh;
+  return point.x >= frame.x && point.x < frame.x + frame.fw && point.y >= frame.y &&
+         point.y < frame.y + frame.fh;
 }
 
 win::RECT VisiblePartSource(const RegionFrame& frame, win::SIZE picture) {

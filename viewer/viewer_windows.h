@@ -23,7 +23,7 @@ class ViewerWindows {
 
   // Each returns false when the window could not be created.
   bool CreateImageWindow(win::CWnd* parent);
-  bool CreateZoomBar(win::CWnd* parent);  // after the image window
+  bool CreateZoomBar(win::CWnd* parent);    // after the image window
   bool CreateRegionDlg(win::CWnd* parent);  // after the zoom bar
   bool CreateAutoLoadDlg(win::CWnd* parent);
 

@@ -17,7 +17,8 @@ std::string ZoomCaption(int percent) {
   return text;
 }
 
-ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position, int thumb_position) {
+ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position,
+                                   int thumb_position) {
   ZoomTrackAction action;
   switch (code) {
     case win::TB_PAGEUP:

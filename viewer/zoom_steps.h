@@ -8,7 +8,8 @@
 constexpr int kZoomStepCount = 14;
 constexpr int kZoomLastStep = kZoomStepCount - 1;
 constexpr int kZoomResetStep = 5;  // 100 %
-constexpr int kZoomPercents[kZoomStepCount] = {25, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500};
+constexpr int kZoomPercents[kZoomStepCount] = {25,  33,  50,  67,  80,  100, 125,
+                                               150, 175, 200, 250, 300, 400, 500};
 
 // The percentage of a step; steps outside the table are taken at its nearer end.
 int ZoomPercent(int step);
@@ -22,18 +23,19 @@ std::string ZoomCaption(int percent);
 struct ZoomTrackState {
   int index = kZoomResetStep;    // the step being chosen
   int applied = kZoomResetStep;  // the step last handed to the image window
-  int latch = 0;                 // a page step was taken; more page steps are ignored until the button goes up
+  int latch = 0;  // a page step was taken; more page steps are ignored until the button goes up
 };
 
 // What the bar does after one WM_HSCROLL notification of its trackbar.
 struct ZoomTrackAction {
-  bool apply = false;           // hand index to the image window
-  bool move_back = false;       // put the trackbar back at index
-  bool track_caption = false;   // the thumb is being dragged: show caption_percent in the button
+  bool apply = false;          // hand index to the image window
+  bool move_back = false;      // put the trackbar back at index
+  bool track_caption = false;  // the thumb is being dragged: show caption_percent in the button
   int caption_percent = 0;
 };
 
 // code: the trackbar's notification; slider_position: the trackbar's position now
 // (a page step has already moved it); thumb_position: the position sent with the
 // notification (meaningful for thumb tracking and the final thumb position).
-ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position, int thumb_position);
+ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position,
+                                   int thumb_position);

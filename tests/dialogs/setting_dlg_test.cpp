@@ -72,7 +72,9 @@ class SettingDlgTest : public ::testing::Test {
   int Profile(const char* section, const char* key) {
     return static_cast<int>(win::GetProfileInt(section, key, -1));
   }
-  std::string ProfileText(const char* section, const char* key) { return win::GetProfileString(section, key, "?"); }
+  std::string ProfileText(const char* section, const char* key) {
+    return win::GetProfileString(section, key, "?");
+  }
   bool HostFolder(const std::string& relative) { return fs::is_directory(config_.root() + "/c/" + relative); }
   void Confirm(const char* thumbnails, const char* scrapbook) {
     dialog_->SetDlgItemText(IDC_SET_THUMB_FOLDER, thumbnails);

@@ -32,7 +32,8 @@ TEST_F(SettingFoldersTest, ThumbnailFolderRefusals) {
 TEST_F(SettingFoldersTest, CreatesTheStoreWithItsLetterFolders) {
   EXPECT_EQ(ThumbnailStoreComplete("C:\\Mivu\\Thumbs"), 0);
   EXPECT_EQ(CreateThumbnailStore("C:\\Mivu\\Thumbs"), "");
-  for (char c = 'a'; c <= 'z'; ++c) EXPECT_TRUE(fs::is_directory(HostC(std::string("Mivu/Thumbs/") + c))) << c;
+  for (char c = 'a'; c <= 'z'; ++c)
+    EXPECT_TRUE(fs::is_directory(HostC(std::string("Mivu/Thumbs/") + c))) << c;
   EXPECT_EQ(ThumbnailStoreComplete("C:\\Mivu\\Thumbs"), 1);
   // Again on a complete store: nothing to do, no failure.
   EXPECT_EQ(CreateThumbnailStore("C:\\Mivu\\Thumbs"), "");

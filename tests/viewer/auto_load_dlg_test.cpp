@@ -78,7 +78,8 @@ TEST_F(AutoLoadDlgTest, HidingLeavesPlayRunningAndTheCommandStopsAShownDialog) {
 TEST_F(AutoLoadDlgTest, PositionSliderWalksTheGridAndLoadsOnRelease) {
   AddPictures(10);
   EXPECT_EQ(dlg().position_slider().GetRangeMax(), 9);
-  for (int position : {2, 3, 4}) dlg().OnHScroll(win::TB_THUMBTRACK, static_cast<win::UINT>(position), &dlg().position_slider());
+  for (int position : {2, 3, 4})
+    dlg().OnHScroll(win::TB_THUMBTRACK, static_cast<win::UINT>(position), &dlg().position_slider());
   EXPECT_EQ(host_.selected, (std::vector<int>{2, 3, 4}));
   EXPECT_EQ(host_.full_image_request, 0);
   dlg().OnHScroll(win::TB_THUMBPOSITION, 4, &dlg().position_slider());

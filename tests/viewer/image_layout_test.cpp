@@ -44,9 +44,9 @@ TEST(OverlapLayout, APositionPartlyOffTheScreenIsShownOnItButNotSaved) {
     win::RECT remembered;
     win::LONG left, top;
   } cases[] = {
-      {{1000, 120, 0, 0}, kScreen.right - 648, 120},   // past the right edge
-      {{300, 900, 0, 0}, 300, kScreen.bottom - 510},   // past the bottom
-      {{-50, -20, 0, 0}, kScreen.left, kScreen.top},   // above and left of the screen
+      {{1000, 120, 0, 0}, kScreen.right - 648, 120},  // past the right edge
+      {{300, 900, 0, 0}, 300, kScreen.bottom - 510},  // past the bottom
+      {{-50, -20, 0, 0}, kScreen.left, kScreen.top},  // above and left of the screen
   };
   for (const Case& c : cases) {
     OverlapLayout l = ComputeOverlapLayout(100, {640, 480}, kFrame, c.remembered, kScreen);
@@ -63,12 +63,9 @@ TEST(DrawnPictureSize, DisplayModeAdjustsOnlyOneHundredPercent) {
     int zoom, mode;
     win::LONG cx, cy;
   } cases[] = {
-      {100, kDisplayModeExact, 800, 600},
-      {100, kDisplayModePlusOnePercent, 808, 606},
-      {100, kDisplayModeMinusOnePixel, 799, 599},
-      {125, kDisplayModePlusOnePercent, 1000, 750},
-      {125, kDisplayModeMinusOnePixel, 1000, 750},
-      {33, kDisplayModeExact, 264, 198},
+      {100, kDisplayModeExact, 800, 600},          {100, kDisplayModePlusOnePercent, 808, 606},
+      {100, kDisplayModeMinusOnePixel, 799, 599},  {125, kDisplayModePlusOnePercent, 1000, 750},
+      {125, kDisplayModeMinusOnePixel, 1000, 750}, {33, kDisplayModeExact, 264, 198},
   };
   for (const Case& c : cases) {
     win::SIZE s = DrawnPictureSize(c.zoom, {800, 600}, c.mode);

@@ -28,12 +28,14 @@ void GiveThumbnail(ImageEntry& entry, std::int32_t orientation, const std::strin
   win::BITMAPINFO256 header{};
   header.bmiHeader = {40, kThumbSize, kThumbSize, 1, 8, win::BI_RGB, 0, 0, 0, 256, 0};
   for (int i = 0; i < 256; ++i) {
-    header.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(i), static_cast<win::BYTE>(i), 0};
+    header.bmiColors[i] = {static_cast<win::BYTE>(i), static_cast<win::BYTE>(i), static_cast<win::BYTE>(i),
+                           0};
   }
   const std::vector<unsigned char> pixels(kThumbPixelBytes, 200);
   const std::string file = BuildThumbnailFile(header, pixels.data(), 400, 300, orientation);
   entry.picture.assign(file.begin(), file.end());
-  entry.info_trailer = entry.picture.data() + ThumbnailTrailerOffset(entry.picture.data(), entry.picture.size());
+  entry.info_trailer =
+      entry.picture.data() + ThumbnailTrailerOffset(entry.picture.data(), entry.picture.size());
   SetTrailerComment(const_cast<unsigned char*>(entry.info_trailer), comment);
   entry.thumbnail_made = 1;
 }
@@ -50,7 +52,8 @@ void Pump() {
   for (int i = 0; i < 3; ++i) win::PumpWaitingMessages();
 }
 
-CSettingDlgStandIn::CSettingDlgStandIn() : dialog_(std::make_unique<CSettingDlg>(static_cast<SettingsHost&>(*this))) {
+CSettingDlgStandIn::CSettingDlgStandIn()
+    : dialog_(std::make_unique<CSettingDlg>(static_cast<SettingsHost&>(*this))) {
   g_setting_dlg = dialog_.get();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/dc.h"
 #include "dialogs/setting_dlg.h"
+#include "platform/gui/dc.h"
 #include "tests/support/test_support.h"
 #include "tests/viewer/fake_viewer_host.h"
 #include "viewer/viewer_windows.h"
