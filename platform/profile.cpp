@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -101,7 +102,10 @@ struct Profile {
     std::size_t header = FindSection(section);
     if (header == kNone) {
       if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-      lines.push_back("[" + std::string(section) + "]");
+      // Appended piece by piece: GCC 12 misreads "[" + string as an overlapping copy.
+      std::string header_line = "[";
+      header_line.append(section).append("]");
+      lines.push_back(std::move(header_line));
       lines.push_back(line);
       return;
     }
