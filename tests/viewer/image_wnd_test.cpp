@@ -65,6 +65,42 @@ TEST_F(ImageWndTest, IndexOutsideTheTableAndUnreadableFiles) {
   EXPECT_FALSE(image().picture);
 }
 
+// A small picture whose frame header claims 12288 × 12288 pixels, more than the
+// decoder accepts.
+std::string PictureTooLargeToHold() {
+  std::string jpeg = HalvesJpeg(16, 16);
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  EXPECT_NE(sof, std::string::npos);
+  for (std::size_t at : {sof + 5, sof + 7}) {  // height, then width, big-endian
+    jpeg[at] = '\x30';
+    jpeg[at + 1] = '\x00';
+  }
+  return jpeg;
+}
+
+TEST_F(ImageWndTest, APictureTooLargeToHoldIsReportedAndTheProgramGoesOn) {
+  AddPicture("huge", PictureTooLargeToHold());
+  AddPicture("small", HalvesJpeg(40, 30));
+  Show(0);
+  ASSERT_EQ(message_boxes_.size(), 1u);
+  EXPECT_EQ(message_boxes_[0], "画像を読込めません  ドライブを確認して下さい");
+  EXPECT_FALSE(image().IsWindowVisible());
+  Show(1);
+  EXPECT_TRUE(image().IsWindowVisible());
+  EXPECT_EQ(image().picture_width, 40);
+}
+
+TEST_F(ImageWndTest, TheCommentGoesToTheClipboardWhenSendCommentIsOn) {
+  AddPicture("a", HalvesJpeg(40, 30));
+  GiveThumbnail(host_.table->entries[0], 0, "夕焼けの街");
+  Show(0);
+  EXPECT_EQ(host_.clipboard_text, "");
+  CSettingDlgStandIn settings;
+  settings.dialog().send_comment = 1;
+  Show(0);
+  EXPECT_EQ(host_.clipboard_text, "夕焼けの街");
+}
+
 TEST_F(ImageWndTest, UnreadableMarkShowsBlackWithoutDecoding) {
   AddPicture("failed", "not a jpeg");
   GiveThumbnail(host_.table->entries[0], -1, "");
