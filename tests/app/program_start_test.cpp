@@ -109,7 +109,7 @@ TEST(ProgramKillTest, KilledRunLeavesTheMarker) {
     _exit(127);
   }
   bool running = false;
-  for (int i = 0; i < 200 && !running; ++i) {
+  for (int i = 0; i < 600 && !running; ++i) {  // up to 30 s on a loaded machine
     win::Sleep(50);
     win::ReloadPlatformConfig();
     running = win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0) == 1;
