@@ -8,6 +8,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kRequestedColors = 256;
@@ -40,11 +44,14 @@ enum class Failure {
 // A colour block: one reduced colour with its pixel count. Boxes hold ranges of
 // the colour list, so the blocks move with their components at hand and a split
 // walks contiguous memory.
-struct ColorBlock {
+// 16 bytes, aligned, so that one vector load takes a whole block (box update).
+struct alignas(16) ColorBlock {
   std::uint8_t c[3];
   std::uint32_t count;  // pixels of this colour
   std::uint32_t id;     // position in key order, which the pixels refer to
+  std::uint32_t unused = 0;
 };
+static_assert(sizeof(ColorBlock) == 16);
 
 // A box's colours are the blocks order[begin, end): a split partitions that range
 // stably, which is the same as moving blocks to the end of the new box's list.
@@ -64,6 +71,52 @@ inline std::uint32_t CountBits(std::uint64_t x) {
   x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
   return static_cast<std::uint32_t>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// A colour no search takes: three distances from it still fit 16 bits.
+constexpr std::int16_t kFarAway = 10'000;
+
+// The first of the 256 entries nearest to color by |Δblue| + |Δgreen| + |Δred|.
+int Nearest(const std::int16_t (&left)[3][kRequestedColors], const std::int16_t (&color)[3]) {
+  alignas(16) std::int16_t distances[kRequestedColors];
+#if defined(__SSE2__)
+  // Eight 16-bit distances at a time; |x| is max(x, −x).
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i blue = _mm_set1_epi16(color[0]), green = _mm_set1_epi16(color[1]), red = _mm_set1_epi16(color[2]);
+  __m128i best = _mm_set1_epi16(INT16_MAX);
+  auto absolute_difference = [&](const std::int16_t* values, __m128i from) {
+    const __m128i d = _mm_sub_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(values)), from);
+    return _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+  };
+  for (int b = 0; b < kRequestedColors; b += 8) {
+    const __m128i distance = _mm_add_epi16(
+        _mm_add_epi16(absolute_difference(left[0] + b, blue), absolute_difference(left[1] + b, green)),
+        absolute_difference(left[2] + b, red));
+    _mm_store_si128(reinterpret_cast<__m128i*>(distances + b), distance);
+    best = _mm_min_epi16(best, distance);
+  }
+  best = _mm_min_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+  best = _mm_min_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+  best = _mm_min_epi16(best, _mm_shufflelo_epi16(best, _MM_SHUFFLE(2, 3, 0, 1)));
+  best = _mm_shufflelo_epi16(best, 0);
+  best = _mm_unpacklo_epi64(best, best);
+  for (int b = 0; b < kRequestedColors; b += 8) {
+    const int equal = _mm_movemask_epi8(
+        _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(distances + b)), best));
+    if (equal) return b + __builtin_ctz(static_cast<unsigned>(equal)) / 2;
+  }
+  return 0;
+#else
+  int best = INT16_MAX;
+  for (int b = 0; b < kRequestedColors; ++b) {
+    distances[b] = static_cast<std::int16_t>(std::abs(left[0][b] - color[0]) + std::abs(left[1][b] - color[1]) +
+                                             std::abs(left[2][b] - color[2]));
+    best = std::min<int>(best, distances[b]);
+  }
+  int b = 0;
+  while (distances[b] != best) ++b;
+  return b;
+#endif
 }
 
 // An array kept from one run to the next and grown when a run needs more.
@@ -240,25 +293,33 @@ int Quantizer::ChooseAxis(const Box& box) {
 }
 
 void Quantizer::Update(int b) {
-  // Scalars rather than arrays keep the six bounds in registers.
   Box& box = boxes_.get()[b];
   const ColorBlock* const blocks = order_.get();
-  unsigned min0 = 255, min1 = 255, min2 = 255, max0 = 0, max1 = 0, max2 = 0;
+  std::uint8_t low[16], high[16];
+#if defined(__SSE2__)
+  // Bytewise minimum and maximum over whole blocks: only the first three bytes,
+  // the components, are kept.
+  __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF));
+  __m128i highest = _mm_setzero_si128();
   for (std::uint32_t i = box.begin; i < box.end; ++i) {
-    const ColorBlock& block = blocks[i];
-    min0 = std::min<unsigned>(min0, block.c[0]);
-    min1 = std::min<unsigned>(min1, block.c[1]);
-    min2 = std::min<unsigned>(min2, block.c[2]);
-    max0 = std::max<unsigned>(max0, block.c[0]);
-    max1 = std::max<unsigned>(max1, block.c[1]);
-    max2 = std::max<unsigned>(max2, block.c[2]);
+    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
+    lowest = _mm_min_epu8(lowest, block);
+    highest = _mm_max_epu8(highest, block);
   }
-  box.min[0] = static_cast<std::uint8_t>(min0);
-  box.min[1] = static_cast<std::uint8_t>(min1);
-  box.min[2] = static_cast<std::uint8_t>(min2);
-  box.max[0] = static_cast<std::uint8_t>(max0);
-  box.max[1] = static_cast<std::uint8_t>(max1);
-  box.max[2] = static_cast<std::uint8_t>(max2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(low), lowest);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(high), highest);
+#else
+  std::fill(low, low + 3, 255);
+  std::fill(high, high + 3, 0);
+  for (std::uint32_t i = box.begin; i < box.end; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], blocks[i].c[k]);
+      high[k] = std::max(high[k], blocks[i].c[k]);
+    }
+  }
+#endif
+  std::memcpy(box.min, low, 3);
+  std::memcpy(box.max, high, 3);
   color_counts_[b] = static_cast<int>(box.ColorCount());
   diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
 }
@@ -351,34 +412,26 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
 
   // Renumber as a chain of similar colours from the darkest. Every search runs over
   // all 256 provisional entries in order, so ties go to the lowest index; entries
-  // placed or never made hold a far-away colour that no search takes. The fixed
-  // length lets the compiler vectorise the distances.
+  // placed or never made hold a far-away colour that no search takes.
   int darkest = 0;
   for (int b = 1; b < colors_; ++b) {
     if (entries[0][b] + entries[1][b] + entries[2][b] < entries[0][darkest] + entries[1][darkest] + entries[2][darkest]) {
       darkest = b;
     }
   }
-  constexpr int kFarAway = 10'000;
-  int left[3][kRequestedColors];
+  alignas(16) std::int16_t left[3][kRequestedColors];
   for (int k = 0; k < 3; ++k) {
-    for (int b = 0; b < kRequestedColors; ++b) left[k][b] = b < colors_ ? entries[k][b] : kFarAway;
+    for (int b = 0; b < kRequestedColors; ++b) {
+      left[k][b] = static_cast<std::int16_t>(b < colors_ ? entries[k][b] : kFarAway);
+    }
   }
   std::uint8_t new_index[kRequestedColors];
   int last = darkest;
   new_index[last] = 0;
   for (int next = 1; next < colors_; ++next) {
-    const int last_blue = entries[0][last], last_green = entries[1][last], last_red = entries[2][last];
+    const std::int16_t last_color[3] = {left[0][last], left[1][last], left[2][last]};
     for (int k = 0; k < 3; ++k) left[k][last] = kFarAway;
-    // The distance above the index: the smallest value is the nearest entry, and
-    // among equally near ones the lowest index.
-    int best = INT32_MAX;
-    for (int b = 0; b < kRequestedColors; ++b) {
-      const int blue = left[0][b] - last_blue, green = left[1][b] - last_green, red = left[2][b] - last_red;
-      const int distance = (blue < 0 ? -blue : blue) + (green < 0 ? -green : green) + (red < 0 ? -red : red);
-      best = std::min(best, distance << 8 | b);
-    }
-    last = best & 0xFF;
+    last = Nearest(left, last_color);
     new_index[last] = static_cast<std::uint8_t>(next);
   }
 
