@@ -43,8 +43,8 @@ enum class Failure {
 
 // A colour block: one reduced colour with its pixel count. Boxes hold ranges of
 // the colour list, so the blocks move with their components at hand and a split
-// walks contiguous memory.
-// 16 bytes, aligned, so that one vector load takes a whole block (box update).
+// walks contiguous memory; 16 bytes, aligned, so that the box update takes a whole
+// block in one vector load.
 struct alignas(16) ColorBlock {
   std::uint8_t c[3];
   std::uint32_t count;  // pixels of this colour
