@@ -62,7 +62,7 @@ void CMivuView::InitView() {
   if (normal_columns < 1) normal_columns = 4;
   if (launcher_columns < 1) launcher_columns = 2;
   columns_ = normal_columns;
-  // Until the settings dialog exists, the view reads the keys that dialog holds.
+  // Until the view holds the settings dialog, it reads the two keys that dialog keeps.
   open_by_dblclk = static_cast<int>(win::GetProfileInt("JPEG_DATA", "OPEN_BY_DBLCLK", 0));
   use_local_folder = static_cast<int>(win::GetProfileInt("THUMBNAIL", "USE_LOCAL_FOLDER", 0));
 
