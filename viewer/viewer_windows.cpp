@@ -7,21 +7,33 @@
 #include "viewer/region_dlg.h"
 #include "viewer/zoom_bar.h"
 
+namespace {
+
+// Creates an owned window hidden and publishes it through its program-wide pointer.
+template <class Window>
+bool Publish(std::unique_ptr<Window>& owned, win::CWnd* parent, Window*& pointer, int& shown) {
+  if (!owned->CreateHidden(parent)) return false;
+  pointer = owned.get();
+  shown = 0;
+  return true;
+}
+
+template <class Window>
+void Withdraw(std::unique_ptr<Window>& owned, Window*& pointer, int& shown) {
+  pointer = nullptr;
+  shown = 0;
+  owned.reset();
+}
+
+}  // namespace
+
 ViewerWindows::ViewerWindows(ViewerHost& host) : host_(host) {}
 
 ViewerWindows::~ViewerWindows() {
-  g_auto_load_dlg = nullptr;
-  g_auto_load_shown = 0;
-  auto_load_dlg_.reset();
-  g_region_dlg = nullptr;
-  g_region_shown = 0;
-  region_dlg_.reset();
-  g_zoom_bar = nullptr;
-  g_zoom_bar_shown = 0;
-  zoom_bar_.reset();
-  g_image_wnd = nullptr;
-  g_image_shown = 0;
-  image_wnd_.reset();
+  Withdraw(auto_load_dlg_, g_auto_load_dlg, g_auto_load_shown);
+  Withdraw(region_dlg_, g_region_dlg, g_region_shown);
+  Withdraw(zoom_bar_, g_zoom_bar, g_zoom_bar_shown);
+  Withdraw(image_wnd_, g_image_wnd, g_image_shown);
 }
 
 bool ViewerWindows::CreateImageWindow(win::CWnd* parent) {
@@ -30,34 +42,22 @@ bool ViewerWindows::CreateImageWindow(win::CWnd* parent) {
   // working whoever creates the windows.
   OpenDrawDib();
   image_wnd_ = std::make_unique<CImageWnd>(host_);
-  if (!image_wnd_->CreateHidden(parent)) return false;
-  g_image_wnd = image_wnd_.get();
-  g_image_shown = 0;
-  return true;
+  return Publish(image_wnd_, parent, g_image_wnd, g_image_shown);
 }
 
 bool ViewerWindows::CreateZoomBar(win::CWnd* parent) {
   if (!image_wnd_) return false;
   zoom_bar_ = std::make_unique<CZoomBar>(host_, *image_wnd_);
-  if (!zoom_bar_->CreateHidden(parent)) return false;
-  g_zoom_bar = zoom_bar_.get();
-  g_zoom_bar_shown = 0;
-  return true;
+  return Publish(zoom_bar_, parent, g_zoom_bar, g_zoom_bar_shown);
 }
 
 bool ViewerWindows::CreateRegionDlg(win::CWnd* parent) {
   if (!image_wnd_ || !zoom_bar_) return false;
   region_dlg_ = std::make_unique<CRegionDlg>(host_, *image_wnd_, *zoom_bar_);
-  if (!region_dlg_->CreateHidden(parent)) return false;
-  g_region_dlg = region_dlg_.get();
-  g_region_shown = 0;
-  return true;
+  return Publish(region_dlg_, parent, g_region_dlg, g_region_shown);
 }
 
 bool ViewerWindows::CreateAutoLoadDlg(win::CWnd* parent) {
   auto_load_dlg_ = std::make_unique<CAutoLoadDlg>(host_);
-  if (!auto_load_dlg_->CreateHidden(parent)) return false;
-  g_auto_load_dlg = auto_load_dlg_.get();
-  g_auto_load_shown = 0;
-  return true;
+  return Publish(auto_load_dlg_, parent, g_auto_load_dlg, g_auto_load_shown);
 }
