@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (DecodeJpegForThumbnail(kPath, &full, &decoded, buffer)) {
     Check(decoded.cx > 0 && decoded.cy > 0, "thumbnail decode gave an empty picture");
     Check(decoded.cx <= full.cx && decoded.cy <= full.cy, "thumbnail decode enlarged the picture");
-    Check(static_cast<std::size_t>(decoded.cx) * decoded.cy * 3 <= buffer.size(), "buffer smaller than picture");
+    Check(static_cast<std::size_t>(decoded.cx) * decoded.cy * 3 <= buffer.size(),
+          "buffer smaller than picture");
   }
   const long long pixels = static_cast<long long>(full.cx) * full.cy;
   if (pixels > kDisplayLimit) return 0;

@@ -80,7 +80,8 @@ std::string WithDeclaredSize(std::string jpeg, int width, int height) {
 void WriteDeclaredSizeSeeds(const fs::path& folder) {
   const std::string small = EncodeJpeg(16, 16, GradientPicture(16, 16), {Samples::kRgb, 50, false, false});
   // Around the reduction thresholds, thin lines, and more pixels than a picture may have.
-  const int sizes[][2] = {{1281, 720}, {2561, 1440}, {1, 4000}, {4000, 1}, {3, 2}, {12000, 10000}, {65500, 65500}};
+  const int sizes[][2] = {{1281, 720}, {2561, 1440},   {1, 4000},     {4000, 1},
+                          {3, 2},      {12000, 10000}, {65500, 65500}};
   for (const auto& size : sizes)
     Write(folder / ("declared-" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".jpg"),
           WithDeclaredSize(small, size[0], size[1]));

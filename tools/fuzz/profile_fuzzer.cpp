@@ -49,13 +49,15 @@ using Values = std::vector<std::string>;
 Values ReadAll(const std::vector<std::string>& sections, const std::vector<std::string>& keys) {
   Values values;
   for (const std::string& section : sections)
-    for (const std::string& key : keys) values.push_back(win::GetProfileString(section.c_str(), key.c_str(), kMissing));
+    for (const std::string& key : keys)
+      values.push_back(win::GetProfileString(section.c_str(), key.c_str(), kMissing));
   return values;
 }
 
 // Every key but the changed one reads as before.
 void CheckOthersKept(const std::vector<std::string>& sections, const std::vector<std::string>& keys,
-                     const Values& before, std::size_t changed_section, std::size_t changed_key, const char* what) {
+                     const Values& before, std::size_t changed_section, std::size_t changed_key,
+                     const char* what) {
   const Values after = ReadAll(sections, keys);
   for (std::size_t s = 0; s < sections.size(); ++s)
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (win::WriteProfileString(section, key, kWritten))
     Check(win::GetProfileString(section, key, kMissing) == kWritten, "written key reads back");
   else
-    Check(win::GetProfileString(section, key, kMissing) == before[s * keys.size() + k], "refused write changed the key");
+    Check(win::GetProfileString(section, key, kMissing) == before[s * keys.size() + k],
+          "refused write changed the key");
   CheckOthersKept(sections, keys, before, s, k, "writing a key changed another");
 
   win::WriteProfileString(section, key, nullptr);

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t trailer = LoadThumbnailFile(kThumbnailPath, picture);
   Check(trailer == kThumbBfSize && picture.size() == kThumbFileSize, "written thumbnail does not read back");
   Check(TrailerFullWidth(&picture[trailer]) == maker.full_size().cx &&
-            TrailerFullHeight(&picture[trailer]) == maker.full_size().cy && TrailerOrientation(&picture[trailer]) == 0,
+            TrailerFullHeight(&picture[trailer]) == maker.full_size().cy &&
+            TrailerOrientation(&picture[trailer]) == 0,
         "trailer fields");
   return 0;
 }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Drawing takes the pixels at bfOffBits: they must lie before the trailer.
     std::uint32_t pixel_offset;
     std::memcpy(&pixel_offset, file.data() + 10, 4);
-    Check(pixel_offset + static_cast<std::size_t>(kThumbPixelBytes) <= trailer_offset, "pixels past the trailer");
+    Check(pixel_offset + static_cast<std::size_t>(kThumbPixelBytes) <= trailer_offset,
+          "pixels past the trailer");
 
     unsigned char* trailer = file.data() + trailer_offset;
     TrailerFullWidth(trailer);
@@ -71,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> picture;
     const std::size_t loaded_offset = LoadThumbnailFile("C:\\input.bmp", picture);
     Check(loaded_offset == trailer_offset, "file reader disagrees with the check in memory");
-    Check(loaded_offset == 0 ? picture.empty() : std::equal(picture.begin(), picture.end(), data, data + size),
-          "file reader's picture");
+    Check(
+        loaded_offset == 0 ? picture.empty() : std::equal(picture.begin(), picture.end(), data, data + size),
+        "file reader's picture");
   }
   return 0;
 }
