@@ -65,6 +65,18 @@ TEST_F(ProgramStartTest, OrderlyEndClearsTheMarkerAndSavesTheFrame) {
   EXPECT_FALSE(g_main_frame->IsWindowVisible());
 }
 
+TEST_F(ProgramStartTest, ClosingTheWindowIsAnOrderlyEndToo) {
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  WriteStandardProfile();
+  Start();
+  Tick(4);
+  ASSERT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0), 1u);
+  g_main_frame->SendMessage(win::WM_CLOSE);
+  win::PumpWaitingMessages();
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 0u);
+}
+
 TEST_F(ProgramStartTest, WithoutAStoreNoFolderIsOpened) {
   config.Host("c/Photos");
   MakePictures("c/Photos", NumberedPictures(1));
