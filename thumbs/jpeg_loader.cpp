@@ -1,5 +1,7 @@
 #include "thumbs/jpeg_loader.h"
 
+#include <sys/mman.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -150,6 +152,18 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// A full-size picture is tens of megabytes, freshly allocated for each load:
+// faulting it in 4 KB pages costs as much as decoding it. Huge pages (where the
+// kernel grants them on request) cut that to a few hundred faults. Only whole
+// 2 MB pages inside the block are advised, before the decoder first touches them.
+void AdviseHugePages(unsigned char* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < 2 * kHugePage) return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 UniqueFile OpenProgramPath(const char* path) {
   if (!path) return nullptr;
   const std::optional<std::string> host = win::ToHostPath(path);
@@ -212,8 +226,10 @@ class DisplayTarget final : public DecodeTarget {
   bool Begin(unsigned width, unsigned height) override {
     width_ = width;
     height_ = height;
-    picture_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * height * 4]);
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    picture_.reset(new (std::nothrow) unsigned char[bytes]);
     if (!picture_) return false;
+    AdviseHugePages(picture_.get(), bytes);
     if (mode_ >= 2) {
       rows_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * RowsBuffered() * 4]);
       if (!rows_) return false;
