@@ -15,6 +15,8 @@
 #include "viewer/viewer_windows.h"
 
 class CMivuDoc;
+class CSettingDlg;
+class ViewSettingsHost;
 
 constexpr win::UINT_PTR kViewTimerId = 1;
 constexpr win::UINT kViewTimerPeriodMs = 100;
@@ -119,10 +121,6 @@ class CMivuView : public win::CScrollView,
   // until the set-up created them.
   ViewerWindows* viewer_windows() { return viewer_windows_.get(); }
 
-  // Stand-ins for the settings dialog's copies until that dialog exists.
-  int open_by_dblclk = 0;
-  int use_local_folder = 0;
-
   const GridLayout& layout() const { return layout_; }
   int current_columns() const { return columns_; }
   unsigned tick_count() const { return tick_count_; }
@@ -137,6 +135,11 @@ class CMivuView : public win::CScrollView,
   void ServeIdleWork();
   void ShowImageInfo();
   void StopAutoPlay();
+  // The commands that open a window of their own stop auto-play and hide its dialog.
+  void StopAndHideAutoPlay();
+  // Command 32793, also run by the start-up check when set-up is needed.
+  void ToggleSettings();
+  int OpenByDblClk() const;
   void StartUpCheck();
   void SetScrollSizesForLayout();
   void MapCommands();
@@ -153,7 +156,7 @@ class CMivuView : public win::CScrollView,
   void SelectEntry(int index) override { SelectEntry(index, 1); }
   // ThumbMakerHost
   std::string MainStore() override;
-  bool UseLocalFolder() override { return use_local_folder != 0; }
+  bool UseLocalFolder() override;
   int* LocalStoreFlag() override;
   void SetPendingFatalMessage(const std::string& message) override { pending_fatal_message = message; }
   // ViewerHost
@@ -174,6 +177,8 @@ class CMivuView : public win::CScrollView,
   int ChooserListHasFocus() override { return 0; }
 
   void CreateModelessWindows();
+  // Clears the settings dialog's pointer and deletes it.
+  void WithdrawSettingDlg();
   // The column counts, the orderly-end marker, the DrawDib handle.
   void WriteViewSettings();
   CImageWnd* image_window() const;
@@ -182,6 +187,9 @@ class CMivuView : public win::CScrollView,
   FolderLoadListener& load_listener() { return *this; }
 
   std::unique_ptr<ViewerWindows> viewer_windows_;
+  // The host outlives the dialog that holds a reference to it.
+  std::unique_ptr<ViewSettingsHost> settings_host_;
+  std::unique_ptr<CSettingDlg> setting_dlg_;
   GridLayout layout_;
   int columns_ = 4;
   win::POINT last_painted_scroll_{};

@@ -1,8 +1,10 @@
-// The view's command map: column counts, display modes, reload and exit. The
-// commands of windows not built yet have no handler and so show greyed.
+// The view's command map: column counts, display modes, reload, auto-play, the
+// settings and exit. The commands of windows not built yet have no handler and
+// so show greyed.
 #include "app/main_frame.h"
 #include "app/program_windows.h"
 #include "app/start_mode.h"
+#include "dialogs/setting_dlg.h"
 #include "res/resource_ids.h"
 #include "view/mivu_view.h"
 #include "viewer/auto_load_dlg.h"
@@ -33,8 +35,21 @@ void CMivuView::MapCommands() {
   MapCommand(ID_AUTO_PLAY, [] {
     if (g_auto_load_dlg != nullptr) g_auto_load_dlg->ToggleShown();
   });
+  MapCommand(ID_SETTINGS, [this] { ToggleSettings(); });
   MapCommand(ID_EXIT, [this] { ExitProgram(); });
 }
+
+void CMivuView::StopAndHideAutoPlay() {
+  auto_play_running = 0;
+  if (g_auto_load_dlg != nullptr) g_auto_load_dlg->Stop(AutoPlayStop::HideDialog);
+}
+
+void CMivuView::ToggleSettings() {
+  StopAndHideAutoPlay();
+  if (g_setting_dlg != nullptr) g_setting_dlg->ToggleShown();
+}
+
+int CMivuView::OpenByDblClk() const { return g_setting_dlg != nullptr ? g_setting_dlg->open_by_dblclk : 0; }
 
 void CMivuView::SetColumns(int columns) {
   columns_ = columns;

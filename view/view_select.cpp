@@ -84,7 +84,7 @@ void CMivuView::OnLButtonDown(win::UINT flags, win::CPoint point) {
     if (shift_anchor == -1) {
       const win::RECT picture = ThumbRect(table().entries[static_cast<std::size_t>(current_entry)]);
       if (win::PtInRect(&picture, in_cell)) {
-        if (!open_by_dblclk) full_image_request = 1;
+        if (!OpenByDblClk()) full_image_request = 1;
       } else {
         ShowImageInfo();
       }
@@ -104,7 +104,7 @@ void CMivuView::OnRButtonDown(win::UINT flags, win::CPoint point) {
 }
 
 void CMivuView::OnLButtonDblClk(win::UINT flags, win::CPoint point) {
-  if (open_by_dblclk) {
+  if (OpenByDblClk()) {
     full_image_request = 1;
   } else if (g_image_shown && table().count > 0) {
     auto_play_running = 1;

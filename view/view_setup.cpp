@@ -7,7 +7,9 @@
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
 #include "app/start_mode.h"
+#include "dialogs/setting_dlg.h"
 #include "dialogs/setting_folders.h"
+#include "dialogs/view_settings_host.h"
 #include "platform/gui/input.h"
 #include "platform/profile.h"
 #include "thumbs/dib_draw.h"
@@ -25,6 +27,7 @@ CMivuView::CMivuView() {
 }
 
 CMivuView::~CMivuView() {
+  WithdrawSettingDlg();
   if (ProgramThumbMaker().active()) ProgramThumbMaker().set_active(false);
   ProgramThumbMaker().SetHost(nullptr);
   if (g_view == this) g_view = nullptr;
@@ -62,9 +65,6 @@ void CMivuView::InitView() {
   if (normal_columns < 1) normal_columns = 4;
   if (launcher_columns < 1) launcher_columns = 2;
   columns_ = normal_columns;
-  // Until the view holds the settings dialog, it reads the two keys that dialog keeps.
-  open_by_dblclk = static_cast<int>(win::GetProfileInt("JPEG_DATA", "OPEN_BY_DBLCLK", 0));
-  use_local_folder = static_cast<int>(win::GetProfileInt("THUMBNAIL", "USE_LOCAL_FOLDER", 0));
 
   CreateModelessWindows();
 
@@ -79,8 +79,8 @@ void CMivuView::StartUpCheck() {
   bool set_up_needed = !ThumbnailStoreComplete(doc->thumbnail_folder);
   if (!FolderExists(doc->scrapbook_folder, 1)) set_up_needed = true;
   if (set_up_needed) {
-    // The settings dialog opens here once it exists; no folder is opened.
-    StopAutoPlay();
+    // The user sets the folders up in the settings dialog; no folder is opened.
+    ToggleSettings();
     return;
   }
   const std::string command_line_folder = doc->TakeCommandLineFolder();
@@ -94,9 +94,10 @@ void CMivuView::StartUpCheck() {
 
 void CMivuView::SaveViewSettings() {
   WriteViewSettings();
-  // The settings dialog, the help viewer, the folder chooser and the history are
-  // deleted here too once they exist; the picture windows go auto-play first,
-  // image window last.
+  // The settings dialog goes first; the help viewer, the folder chooser and the
+  // history are deleted here too once they exist; the picture windows go
+  // auto-play first, image window last.
+  WithdrawSettingDlg();
   viewer_windows_.reset();
 }
 
@@ -116,6 +117,20 @@ void CMivuView::CreateModelessWindows() {
   viewer_windows_->CreateZoomBar(nullptr);
   viewer_windows_->CreateRegionDlg(nullptr);
   viewer_windows_->CreateAutoLoadDlg(nullptr);
+  settings_host_ = std::make_unique<ViewSettingsHost>(*this, *GetDocument());
+  setting_dlg_ = std::make_unique<CSettingDlg>(*settings_host_);
+  if (setting_dlg_->CreateHidden(nullptr)) {
+    g_setting_dlg = setting_dlg_.get();
+    g_setting_shown = 0;
+  }
+}
+
+void CMivuView::WithdrawSettingDlg() {
+  if (g_setting_dlg == setting_dlg_.get()) {
+    g_setting_dlg = nullptr;
+    g_setting_shown = 0;
+  }
+  setting_dlg_.reset();
 }
 
 CImageWnd* CMivuView::image_window() const { return g_image_wnd; }
@@ -164,6 +179,8 @@ void CMivuView::RepaintAll() {
 }
 
 // ThumbMakerHost
+bool CMivuView::UseLocalFolder() { return g_setting_dlg != nullptr && g_setting_dlg->use_local_folder != 0; }
+
 std::string CMivuView::MainStore() { return GetDocument()->thumbnail_folder; }
 
 int* CMivuView::LocalStoreFlag() { return &table().local_store; }

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "app/program_windows.h"
 #include "dialogs/setting_dlg.h"
-#include "dialogs/view_settings_host.h"
 #include "platform/gui/app.h"
 #include "platform/gui/controls.h"
 #include "res/control_ids.h"
@@ -17,24 +15,15 @@ namespace {
 
 class SettingProgramTest : public mivu_test::ProgramFixture {
  protected:
-  void OpenSettings() {
-    host_ = std::make_unique<ViewSettingsHost>(*view, *view->GetDocument());
-    dialog_ = std::make_unique<CSettingDlg>(*host_);
-    ASSERT_TRUE(dialog_->CreateHidden(nullptr));
-    dialog_->ToggleShown();
+  // The program's own dialog, which the start-up check has shown.
+  static void ExpectSettingsShown() {
+    ASSERT_NE(g_setting_dlg, nullptr);
+    EXPECT_EQ(g_setting_shown, 1) << "the start-up check shows the settings dialog";
+    EXPECT_TRUE(g_setting_dlg->IsWindowVisible());
   }
-  void CloseSettings() {
-    dialog_.reset();
-    host_.reset();
-    g_setting_shown = 0;
+  static void Confirm(CSettingDlg& dialog) {
+    static_cast<win::CButton*>(dialog.GetDlgItem(win::IDOK))->Click();
   }
-  void TearDown() override {
-    CloseSettings();
-    ProgramFixture::TearDown();
-  }
-
-  std::unique_ptr<ViewSettingsHost> host_;
-  std::unique_ptr<CSettingDlg> dialog_;
 };
 
 TEST_F(SettingProgramTest, FoldersSetUpAtTheFirstStartAreOpenedNextTime) {
@@ -42,27 +31,52 @@ TEST_F(SettingProgramTest, FoldersSetUpAtTheFirstStartAreOpenedNextTime) {
   Start();
   TickUntilIdle();
   EXPECT_TRUE(table().open_folder.empty()) << "nothing opens without a store";
-  OpenSettings();
-  dialog_->SetDlgItemText(IDC_SET_THUMB_FOLDER, "C:\\Mivu\\Thumbnails");
-  dialog_->SetDlgItemText(IDC_SET_SCRAPBOOK, "C:\\Mivu\\ScrapBook");
-  static_cast<win::CButton*>(dialog_->GetDlgItem(win::IDOK))->Click();
+  ASSERT_NO_FATAL_FAILURE(ExpectSettingsShown());
+  CSettingDlg& dialog = *g_setting_dlg;
+  dialog.SetDlgItemText(IDC_SET_THUMB_FOLDER, "C:\\Mivu\\Thumbnails");
+  dialog.SetDlgItemText(IDC_SET_SCRAPBOOK, "C:\\Mivu\\ScrapBook");
+  Confirm(dialog);
   EXPECT_TRUE(view->pending_fatal_message.empty()) << view->pending_fatal_message;
+  EXPECT_EQ(g_setting_shown, 0);
+  EXPECT_FALSE(dialog.IsWindowVisible());
   EXPECT_EQ(table().open_folder, "C:\\Mivu\\ScrapBook") << "the new scrapbook is shown";
-  EXPECT_TRUE(std::filesystem::is_directory(config.root() + "/c/Mivu/Thumbnails/q"));
-  CloseSettings();
+  for (const char* letter : {"a", "q", "z"})
+    EXPECT_TRUE(std::filesystem::is_directory(config.root() + "/c/Mivu/Thumbnails/" + letter)) << letter;
   Stop();
 
   Start();
+  EXPECT_EQ(g_setting_shown, 0) << "a complete set-up is not asked for again";
+  ASSERT_NE(g_setting_dlg, nullptr);
+  EXPECT_FALSE(g_setting_dlg->IsWindowVisible());
+  // No ordinary folder was opened yet, so the start is on the scrapbook.
   EXPECT_EQ(view->folder_to_open, "C:\\Mivu\\ScrapBook");
+  Tick(2);  // the focus, then the folder
+  EXPECT_EQ(table().open_folder, "C:\\Mivu\\ScrapBook");
+}
+
+TEST_F(SettingProgramTest, CtrlKHidesTheDialogWithoutCheckingAndShowsItAgain) {
+  config.SetDrives({"C: fixed " + config.Host("c")});
+  Start();
+  ASSERT_NO_FATAL_FAILURE(ExpectSettingsShown());
+  CSettingDlg& dialog = *g_setting_dlg;
+  dialog.SetDlgItemText(IDC_SET_THUMB_FOLDER, "");
+  g_main_frame->SendMessage(win::WM_COMMAND, 32793);
+  EXPECT_EQ(g_setting_shown, 0);
+  EXPECT_FALSE(dialog.IsWindowVisible());
+  EXPECT_TRUE(view->pending_fatal_message.empty()) << "hiding runs no cancel check";
+  g_main_frame->SendMessage(win::WM_COMMAND, 32793);
+  EXPECT_EQ(g_setting_shown, 1);
+  EXPECT_EQ(dialog.GetDlgItemText(IDC_SET_THUMB_FOLDER), "C:\\Thumbnails") << "unconfirmed text is dropped";
 }
 
 TEST_F(SettingProgramTest, AFolderThatCannotBeMadeEndsTheProgramThroughTheTimer) {
   config.SetDrives({"C: fixed " + config.Host("c")});
   mivu_test::WriteHostFile(config.root() + "/c/file", "x");
   Start();
-  OpenSettings();
-  dialog_->SetDlgItemText(IDC_SET_THUMB_FOLDER, "C:\\file\\Thumbnails");
-  static_cast<win::CButton*>(dialog_->GetDlgItem(win::IDOK))->Click();
+  ASSERT_NO_FATAL_FAILURE(ExpectSettingsShown());
+  CSettingDlg& dialog = *g_setting_dlg;
+  dialog.SetDlgItemText(IDC_SET_THUMB_FOLDER, "C:\\file\\Thumbnails");
+  Confirm(dialog);
   EXPECT_EQ(view->pending_fatal_message, "ｻﾑﾈｲﾙﾌｫﾙﾀﾞ C:\\file\\Thumbnails\\z 作成不能");
 }
 
