@@ -349,6 +349,7 @@ bool HostWidget::event(QEvent* event) {
       }
       return true;
     }
+    if (event->type() == QEvent::WindowActivate && outer_ && isWindow()) host::TopLevelActivated(this);
     // Keys go to the program before Qt's focus chain can take Tab.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       host::HandleKey(wnd_, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress, true);
@@ -372,15 +373,20 @@ namespace {
 
 // The frame a window manager put around a top-level window became known or
 // changed: size the window again so that its outer size is the one asked for.
+// A window without a caption has no frame of its own: one that a window manager
+// draws anyway (twm ignores the hint) must not eat its client area. Qt unmaps a
+// window sized to nothing, which is how a zoom bar 16 pixels high vanished.
 void KeepOuterSize(QWidget* outer, WndState* state) {
   if (state == nullptr || !outer->isWindow() || !state->requested_outer.isValid()) return;
   if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
+  if (outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
   QSize margins = outer->frameGeometry().size() - outer->size();
   if (margins == state->frame_margins) return;
   state->frame_margins = margins;
   QSize requested = state->requested_outer;
   state->requested_outer = QSize(-1, -1);  // once: later sizes are the user's
-  outer->resize((requested - margins).expandedTo(QSize(0, 0)));
+  const QSize client = requested - margins;
+  if (client.width() > 0 && client.height() > 0) outer->resize(client);
 }
 
 }  // namespace

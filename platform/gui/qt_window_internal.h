@@ -102,6 +102,16 @@ void AttachControl(CWnd* wnd, QWidget* widget, CWnd* parent, int id);
 // Moves the window of `from` to `to` (subclassing); `from` no longer has a window.
 void TransferWindow(CWnd* from, CWnd* to);
 
+// The stacking order of the top-level windows (stacking.cpp): a raised or shown
+// window goes to the top of its band, normal or topmost, and the topmost windows
+// stay above every normal one.
+void RaiseTopLevel(QWidget* outer);
+void LowerTopLevel(QWidget* outer);
+// A normal window was activated, perhaps raised by the window manager.
+void TopLevelActivated(QWidget* outer);
+// The shown top-level windows as the layer stacks them, bottom first.
+std::vector<CWnd*> StackingOrder();
+
 // Sends a message and tells whether the handler asked for the default handling.
 LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM wparam, LPARAM lparam, bool* default_requested);
 

@@ -110,9 +110,13 @@ CWnd& Desktop() {
   return desktop;
 }
 
-// The offscreen platform of the tests has no stacking order and says so on every raise.
+// Top-level windows go through the layer's own stacking order, which keeps the
+// topmost ones above the others.
 void Raise(QWidget* widget) {
-  if (!widget->isWindow() || QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+  if (widget->isWindow())
+    host::RaiseTopLevel(widget);
+  else
+    widget->raise();
 }
 
 QRect ScreenRect() {
@@ -344,10 +348,9 @@ BOOL CWnd::ShowWindow(int cmd) {
   if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
   else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
   else outer->show();
-  if (activate) {
-    Raise(outer);
-    outer->activateWindow();
-  }
+  // A window mapped again comes up above everything on X, activated or not.
+  if (activate || (outer->isWindow() && !was_visible)) Raise(outer);
+  if (activate) outer->activateWindow();
   return was_visible;
 }
 
@@ -414,12 +417,15 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
   }
   if (flags & SWP_HIDEWINDOW) outer->hide();
   if (flags & SWP_SHOWWINDOW) {
+    const bool was_hidden = outer->isHidden();
     outer->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
     outer->show();
+    if (top_level && was_hidden && (flags & SWP_NOZORDER)) Raise(outer);
   }
   if (!(flags & SWP_NOZORDER)) {
-    if (after == &wndBottom) outer->lower();
-    else Raise(outer);
+    if (after != &wndBottom) Raise(outer);
+    else if (top_level) host::LowerTopLevel(outer);
+    else outer->lower();
   }
   if (top_level && !(flags & SWP_NOACTIVATE) && outer->isVisible()) outer->activateWindow();
   if (!(flags & SWP_NOREDRAW) && !((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE))) Invalidate(TRUE);

@@ -286,6 +286,44 @@ TEST(Window, SetWindowPosFlags) {
   EXPECT_EQ(std::count(wnd->log.begin(), wnd->log.end(), "hide"), 1);
 }
 
+// Window managers that ignore the stay-on-top hint leave the stacking to the layer:
+// whatever normal window is raised or shown, the topmost ones stay above it.
+TEST(Window, TopmostWindowsStayAboveARaisedOrShownNormalWindow) {
+  auto tool = MakeWindow();
+  auto image = MakeWindow();
+  auto main = MakeWindow();
+  auto other_tool = MakeWindow();
+  auto order = [] { return win::host::StackingOrder(); };
+  main->ShowWindow(win::SW_SHOW);
+  constexpr win::UINT kKeep = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+  tool->SetWindowPos(&win::CWnd::wndTopMost, 0, 0, 0, 0, kKeep | win::SWP_SHOWWINDOW);
+  other_tool->SetWindowPos(&win::CWnd::wndTopMost, 0, 0, 0, 0, kKeep | win::SWP_SHOWWINDOW);
+  image->SetWindowPos(&win::CWnd::wndTop, 0, 0, 0, 0, kKeep | win::SWP_SHOWWINDOW);
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{main.get(), image.get(), tool.get(), other_tool.get()}));
+
+  main->BringWindowToTop();
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{image.get(), main.get(), tool.get(), other_tool.get()}));
+  tool->SetWindowPos(&win::CWnd::wndTop, 0, 0, 0, 0, kKeep);
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{image.get(), main.get(), other_tool.get(), tool.get()}))
+      << "a topmost window raised goes to the top of its own band";
+
+  // Shown again without activation, as the image window is for the next picture.
+  image->ShowWindow(win::SW_HIDE);
+  image->ShowWindow(win::SW_SHOWNA);
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{main.get(), image.get(), other_tool.get(), tool.get()}));
+
+  other_tool->SetWindowPos(&win::CWnd::wndNoTopMost, 0, 0, 0, 0, kKeep);
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{main.get(), image.get(), other_tool.get(), tool.get()}))
+      << "no longer topmost: on top of the normal windows, below the topmost";
+  main->SetWindowPos(&win::CWnd::wndBottom, 0, 0, 0, 0, kKeep);
+  image->ShowWindow(win::SW_SHOW);
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{main.get(), other_tool.get(), image.get(), tool.get()}));
+
+  tool->ShowWindow(win::SW_HIDE);
+  image.reset();
+  EXPECT_EQ(order(), (std::vector<win::CWnd*>{main.get(), other_tool.get()})) << "only shown windows that exist";
+}
+
 TEST(Window, PostedMessagesWaitSentMessagesDoNot) {
   auto wnd = MakeWindow();
   wnd->PostMessage(win::WM_COMMNOTIFY, 0, win::VK_LEFT);
