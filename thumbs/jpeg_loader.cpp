@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,9 @@ class DecodeTarget {
  public:
   virtual unsigned ScaleDenominator(unsigned long long pixels) const = 0;
   virtual int BytesPerPixel() const = 0;
+  // How many rows the decoder may write before RowDone is called for them; the
+  // destinations of those rows must not overlap.
+  virtual unsigned RowsPerCall() const = 0;
   // The decoded size is known; false when the picture cannot be held.
   virtual bool Begin(unsigned width, unsigned height) = 0;
   // Where row `row` (0 = top) of blue-green-red(-unused) pixels is to be written.
@@ -43,6 +47,9 @@ class DecodeTarget {
  protected:
   ~DecodeTarget() = default;
 };
+
+// The most rows one call of the decoder writes: a row group of 4:2:0 at full scale.
+constexpr unsigned kMaxRowsPerCall = 16;
 
 struct JumpingErrorManager {
   jpeg_error_mgr manager;
@@ -129,17 +136,24 @@ bool DecodeJpegFile(std::FILE* file, DecodeTarget& target, win::SIZE* full_size,
   if (ink) {
     ink_row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 4, 1);
   }
+  // Asked for one row at a time, the library decodes a row group into a buffer of
+  // its own and copies a row out per call, which at 640 × 480 costs a sixth of the
+  // decode. Several rows per call go straight to their destinations.
+  const unsigned rows_per_call = ink ? 1 : std::clamp(target.RowsPerCall(), 1u, kMaxRowsPerCall);
   while (cinfo.output_scanline < height) {
-    const unsigned row = cinfo.output_scanline;
-    unsigned char* destination = target.RowDestination(row);
+    const unsigned first = cinfo.output_scanline;
     if (ink) {
+      unsigned char* destination = target.RowDestination(first);
       jpeg_read_scanlines(&cinfo, ink_row, 1);
       ConvertInvertedCmykRow(ink_row[0], width, destination, bytes_per_pixel);
-    } else {
-      JSAMPROW rows[1] = {destination};
-      jpeg_read_scanlines(&cinfo, rows, 1);
+      target.RowDone(first);
+      continue;
     }
-    target.RowDone(row);
+    const unsigned count = std::min(rows_per_call, height - first);
+    JSAMPROW rows[kMaxRowsPerCall];
+    for (unsigned i = 0; i < count; ++i) rows[i] = target.RowDestination(first + i);
+    const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows, count);
+    for (unsigned i = 0; i < read; ++i) target.RowDone(first + i);
   }
   // The rest of the file after the last row is not read.
   jpeg_abort(reinterpret_cast<j_common_ptr>(&cinfo));
@@ -183,6 +197,7 @@ class ThumbnailTarget final : public DecodeTarget {
     return 1;
   }
   int BytesPerPixel() const override { return 3; }
+  unsigned RowsPerCall() const override { return kMaxRowsPerCall; }
   bool Begin(unsigned width, unsigned height) override {
     width_ = width;
     height_ = height;
@@ -223,6 +238,8 @@ class DisplayTarget final : public DecodeTarget {
     return 1;
   }
   int BytesPerPixel() const override { return 4; }
+  // Rows to reverse or turn pass one at a time through the row buffer.
+  unsigned RowsPerCall() const override { return mode_ < 2 ? kMaxRowsPerCall : 1; }
   bool Begin(unsigned width, unsigned height) override {
     width_ = width;
     height_ = height;
