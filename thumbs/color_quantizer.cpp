@@ -162,6 +162,9 @@ class Quantizer {
   static int ChooseAxis(const Box& box);
   void Split(int chosen, int axis);
   void Update(int b);
+#if defined(__SSE2__)
+  void SetBounds(int b, __m128i lowest, __m128i highest);
+#endif
   void WritePalette(win::RGBQUAD* palette, unsigned char* indices);
   void ReleaseLargeStorage();
 
@@ -292,13 +295,25 @@ int Quantizer::ChooseAxis(const Box& box) {
   return axis;
 }
 
+#if defined(__SSE2__)
+// Bytewise minima and maxima over whole blocks: only the first three bytes, the
+// components, are kept.
+void Quantizer::SetBounds(int b, __m128i lowest, __m128i highest) {
+  Box& box = boxes_.get()[b];
+  std::uint8_t low[16], high[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(low), lowest);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(high), highest);
+  std::memcpy(box.min, low, 3);
+  std::memcpy(box.max, high, 3);
+  color_counts_[b] = static_cast<int>(box.ColorCount());
+  diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
+}
+#endif
+
 void Quantizer::Update(int b) {
   Box& box = boxes_.get()[b];
   const ColorBlock* const blocks = order_.get();
-  std::uint8_t low[16], high[16];
 #if defined(__SSE2__)
-  // Bytewise minimum and maximum over whole blocks: only the first three bytes,
-  // the components, are kept.
   __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF));
   __m128i highest = _mm_setzero_si128();
   for (std::uint32_t i = box.begin; i < box.end; ++i) {
@@ -306,9 +321,9 @@ void Quantizer::Update(int b) {
     lowest = _mm_min_epu8(lowest, block);
     highest = _mm_max_epu8(highest, block);
   }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(low), lowest);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(high), highest);
+  SetBounds(b, lowest, highest);
 #else
+  std::uint8_t low[3], high[3];
   std::fill(low, low + 3, 255);
   std::fill(high, high + 3, 0);
   for (std::uint32_t i = box.begin; i < box.end; ++i) {
@@ -317,11 +332,11 @@ void Quantizer::Update(int b) {
       high[k] = std::max(high[k], blocks[i].c[k]);
     }
   }
-#endif
   std::memcpy(box.min, low, 3);
   std::memcpy(box.max, high, 3);
   color_counts_[b] = static_cast<int>(box.ColorCount());
   diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
+#endif
 }
 
 void Quantizer::Split(int chosen, int axis) {
@@ -340,9 +355,26 @@ void Quantizer::Split(int chosen, int axis) {
   const std::uint32_t end = box.end;
   std::uint32_t kept = box.begin;
   std::uint32_t moved = 0;
+#if defined(__SSE2__)
+  // Both boxes' bounds are gathered in the same walk (the box update of each, which
+  // would read every block twice more): a block counts towards the side it goes
+  // to, and towards the other side as the neutral 255 for the minimum and 0 for
+  // the maximum.
+  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+  __m128i kept_low = ones, kept_high = _mm_setzero_si128();
+  __m128i moved_low = ones, moved_high = _mm_setzero_si128();
+#endif
   for (std::uint32_t i = box.begin; i < end; ++i) {
     const std::uint32_t moves = blocks[i].c[axis] > limit;
     const ColorBlock block = blocks[i];
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
+    const __m128i to_added = _mm_set1_epi32(-static_cast<int>(moves));
+    kept_low = _mm_min_epu8(kept_low, _mm_or_si128(bytes, to_added));
+    kept_high = _mm_max_epu8(kept_high, _mm_andnot_si128(to_added, bytes));
+    moved_low = _mm_min_epu8(moved_low, _mm_or_si128(bytes, _mm_xor_si128(to_added, ones)));
+    moved_high = _mm_max_epu8(moved_high, _mm_and_si128(to_added, bytes));
+#endif
     blocks[kept] = block;
     leaving[moved] = block;
     kept += 1 - moves;
@@ -351,8 +383,13 @@ void Quantizer::Split(int chosen, int axis) {
   std::copy(leaving, leaving + moved, blocks + kept);
   box.end = kept;
   added.begin = kept;
+#if defined(__SSE2__)
+  SetBounds(chosen, kept_low, kept_high);
+  SetBounds(added_index, moved_low, moved_high);
+#else
   Update(chosen);
   Update(added_index);
+#endif
 }
 
 Failure Quantizer::MedianCut() {
