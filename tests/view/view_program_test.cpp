@@ -13,6 +13,7 @@
 #include "tests/support/program_fixture.h"
 #include "tests/view/drop_helper.h"
 #include "thumbs/thumbnail_file.h"
+#include "viewer/auto_load_dlg.h"
 
 namespace {
 
@@ -347,6 +348,8 @@ TEST_F(ViewProgramTest, DroppedFolderOpensAtTheNextTick) {
 TEST_F(ViewProgramTest, DroppedPicturesMoveInAndAppendUnsorted) {
   StartOnPhotos(3);
   TickUntilIdle();
+  ASSERT_NE(g_auto_load_dlg, nullptr);
+  EXPECT_EQ(g_auto_load_dlg->position_slider().GetRangeMax(), 2) << "the auto-play slider spans the folder";
   MakePictures("c/Camera", {{"c.jpg"}, {"a.jpg"}, {"B.JPG"}});
   const std::string camera = config.Host("c/Camera");
   const std::string text = camera + "/notes.txt";
@@ -357,6 +360,7 @@ TEST_F(ViewProgramTest, DroppedPicturesMoveInAndAppendUnsorted) {
   EXPECT_STREQ(table().entries[4].name, "a");
   EXPECT_STREQ(table().entries[5].name, "B");
   EXPECT_EQ(view->current_entry, 5);
+  EXPECT_EQ(g_auto_load_dlg->position_slider().GetRangeMax(), 5) << "and each added entry";
   const std::string photos = config.Host("c/Photos");
   EXPECT_TRUE(std::filesystem::exists(photos + "/c.jpg"));
   EXPECT_FALSE(std::filesystem::exists(camera + "/c.jpg"));
