@@ -295,8 +295,13 @@ BOOL CWnd::DestroyWindow() {
   if (capture_window == this) ReleaseCapture();
   host::ForgetWindow(this);
   if (!state->outer.isNull()) host::Dispatch(this, WM_DESTROY, 0, 0, nullptr);
+  // A child's WM_DESTROY may destroy, or delete, its siblings: only a child still
+  // listed is alive.
   std::vector<CWnd*> children = state->children;
-  for (CWnd* child : children) child->DestroyWindow();
+  for (CWnd* child : children) {
+    if (std::find(state->children.begin(), state->children.end(), child) != state->children.end())
+      child->DestroyWindow();
+  }
   for (auto& [id, timer] : state->timers) {
     timer->stop();
     timer->deleteLater();

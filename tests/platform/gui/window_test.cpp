@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,31 @@ TEST(Window, DestroyGoesToTheParentFirstThenTheChildren) {
   EXPECT_EQ(parent->log, (std::vector<std::string>{"destroy"}));
   EXPECT_EQ(child.log.back(), "destroy");
   EXPECT_FALSE(child.IsWindow());
+  EXPECT_FALSE(parent->IsWindow());
+}
+
+// A child that deletes its sibling while it is destroyed, as a window that owns
+// another may do in OnDestroy.
+class SiblingOwnerWnd : public win::CWnd {
+ public:
+  std::unique_ptr<RecordingWnd> sibling;
+
+ protected:
+  void OnDestroy() override {
+    sibling.reset();
+    win::CWnd::OnDestroy();
+  }
+};
+
+TEST(Window, DestroyingAParentSkipsChildrenThatASiblingDeleted) {
+  auto parent = MakeWindow();
+  SiblingOwnerWnd first;
+  ASSERT_TRUE(first.Create("", win::WS_CHILD, win::RECT{0, 0, 10, 10}, parent.get(), 1));
+  first.sibling = std::make_unique<RecordingWnd>();
+  ASSERT_TRUE(first.sibling->Create("", win::WS_CHILD, win::RECT{10, 0, 20, 10}, parent.get(), 2));
+  parent->DestroyWindow();  // under the sanitizers, a freed sibling would be touched here
+  EXPECT_FALSE(first.IsWindow());
+  EXPECT_EQ(first.sibling, nullptr);
   EXPECT_FALSE(parent->IsWindow());
 }
 
