@@ -141,9 +141,8 @@ void CFile::Close() {
 
 BOOL CFile::GetStatus(const char* path, CFileStatus& status) {
   if (path == nullptr || std::strlen(path) >= sizeof(status.m_szFullName)) return FALSE;
-  const std::optional<std::string> host = ToHostPath(path);
   struct stat st;
-  if (!host || ::stat(host->c_str(), &st) != 0) return FALSE;
+  if (!StatProgramPath(path, st)) return FALSE;
 
   status.m_mtime = st.st_mtim.tv_sec;
   status.m_atime = st.st_atim.tv_sec;

@@ -360,42 +360,93 @@ std::optional<std::string> HostNameToProgramName(std::string_view host_name) {
   return cp932;
 }
 
-std::optional<std::string> ToHostPath(std::string_view program_path) {
+namespace {
+
+// A program path parsed, with its components' host (UTF-8) forms.
+struct TranslatedPath {
+  ProgramPathParts parts;
+  std::string drive_folder;
+  std::vector<std::string> host_names;
+};
+
+std::optional<TranslatedPath> Translate(std::string_view program_path) {
   std::optional<ProgramPathParts> parts = ParseProgramPath(program_path);
   if (!parts) return std::nullopt;
   std::optional<DriveInfo> drive = GetDriveMapping(parts->letter);
   if (!drive) return std::nullopt;
-
-  std::vector<std::string> host_names;
-  for (const std::string& component : parts->components) {
+  TranslatedPath path{std::move(*parts), std::move(drive->host_folder), {}};
+  path.host_names.reserve(path.parts.components.size());
+  for (const std::string& component : path.parts.components) {
     if (HasForbiddenCharacter(component)) return std::nullopt;
     std::optional<std::string> utf8 = Cp932ToUtf8(component);
     if (!utf8) return std::nullopt;
-    host_names.push_back(std::move(*utf8));
+    path.host_names.push_back(std::move(*utf8));
   }
-  if (host_names.empty()) return drive->host_folder;
+  return path;
+}
 
+// The host folder of the last component, every folder on the way under its exact name.
+std::string ExactParent(const TranslatedPath& path) {
+  std::string parent = path.drive_folder;
+  for (std::size_t i = 0; i + 1 < path.host_names.size(); ++i) parent = JoinHost(parent, path.host_names[i]);
+  return parent;
+}
+
+std::string ResolveHostPath(const TranslatedPath& path, const std::string& parent) {
+  const std::vector<std::string>& host_names = path.host_names;
+  const std::vector<std::string>& components = path.parts.components;
   // Usually every folder on the way exists under its exact name: then only the
   // last component needs looking up, against one stat of its folder.
-  std::string parent = drive->host_folder;
-  for (std::size_t i = 0; i + 1 < host_names.size(); ++i) parent = JoinHost(parent, host_names[i]);
   struct stat st;
   if (StatFolder(parent, st)) {
-    std::optional<std::string> found = FindInFolder(parent, st, host_names.back(), parts->components.back());
+    std::optional<std::string> found = FindInFolder(parent, st, host_names.back(), components.back());
     return JoinHost(parent, found ? *found : host_names.back());
   }
 
   // Otherwise walk from the drive's root; from the first component not found on,
   // names are taken as given (a path about to be created).
-  std::string path = drive->host_folder;
+  std::string host_path = path.drive_folder;
   bool walking = true;
   for (std::size_t i = 0; i < host_names.size(); ++i) {
     std::optional<std::string> found;
-    if (walking && StatFolder(path, st)) found = FindInFolder(path, st, host_names[i], parts->components[i]);
+    if (walking && StatFolder(host_path, st)) found = FindInFolder(host_path, st, host_names[i], components[i]);
     if (!found) walking = false;
-    path = JoinHost(path, found ? *found : host_names[i]);
+    host_path = JoinHost(host_path, found ? *found : host_names[i]);
   }
-  return path;
+  return host_path;
+}
+
+// Whether name may exist exactly in folder: its last scan, current or not,
+// listed it, or the folder has no scan (a lookup there tries the exact name
+// before scanning).
+bool MayExistExactly(const std::string& folder, const std::string& name) {
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  auto it = state.scans.find(folder);
+  return it == state.scans.end() || it->second.names.contains(name);
+}
+
+}  // namespace
+
+std::optional<std::string> ToHostPath(std::string_view program_path) {
+  std::optional<TranslatedPath> path = Translate(program_path);
+  if (!path) return std::nullopt;
+  if (path->host_names.empty()) return path->drive_folder;
+  return ResolveHostPath(*path, ExactParent(*path));
+}
+
+bool StatProgramPath(std::string_view program_path, struct stat& st) {
+  std::optional<TranslatedPath> path = Translate(program_path);
+  if (!path) return false;
+  if (path->host_names.empty()) return stat(path->drive_folder.c_str(), &st) == 0;
+  const std::string parent = ExactParent(*path);
+  // A name that exists exactly is what the lookup gives, so its stat answers
+  // without validating the folder's scan; the scan, even an old one, only
+  // suggests when that is worth a try.
+  if (MayExistExactly(parent, path->host_names.back()) &&
+      stat(JoinHost(parent, path->host_names.back()).c_str(), &st) == 0)
+    return true;
+  return stat(ResolveHostPath(*path, parent).c_str(), &st) == 0;
 }
 
 std::optional<std::string> ToProgramPath(std::string_view host_path) {

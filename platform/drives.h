@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace win {
 
 constexpr unsigned DRIVE_UNKNOWN = 0;
@@ -31,6 +33,8 @@ std::optional<DriveInfo> GetDriveMapping(char letter);
 // "." and ".." never climb above the drive's root. nullopt when the path has no
 // mapped drive or a component has no UTF-8 form.
 std::optional<std::string> ToHostPath(std::string_view program_path);
+// stat() of the host path that ToHostPath gives; false when there is none or stat fails.
+bool StatProgramPath(std::string_view program_path, struct stat& st);
 // Host path (UTF-8) to program path, through the most specific drive holding it;
 // nullopt when no drive holds it or a component has no code page 932 form.
 std::optional<std::string> ToProgramPath(std::string_view host_path);

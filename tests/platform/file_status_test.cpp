@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -48,6 +50,48 @@ TEST(FileStatusTest, ReportsTimesSizeAttributesAndName) {
 
   EXPECT_FALSE(CFile::GetStatus("C:\\Pics\\missing.jpg", status));
   EXPECT_FALSE(CFile::GetStatus("Q:\\a.jpg", status));
+}
+
+// Each step changes the folder behind the layer's back; the status must always be
+// that of the file a fresh lookup finds (exact name first, else another case).
+TEST(FileStatusTest, FollowsNamesChangedByOtherPrograms) {
+  mivu_test::TempConfig config;
+  const std::string folder = config.Host("c/Pics");
+  mivu_test::WriteHostFile(folder + "/IMG.JPG", "1");
+  struct Step {
+    const char* what;
+    void (*change)(const std::string& folder);
+    long size;  // 0: no such file
+  } steps[] = {
+      {"other case only", [](const std::string&) {}, 1},
+      {"exact name created", [](const std::string& f) { mivu_test::WriteHostFile(f + "/img.jpg", "22"); }, 2},
+      {"exact name removed", [](const std::string& f) { std::remove((f + "/img.jpg").c_str()); }, 1},
+      {"other case renamed",
+       [](const std::string& f) { std::rename((f + "/IMG.JPG").c_str(), (f + "/Img.jpg").c_str()); }, 1},
+      {"exact name renamed in",
+       [](const std::string& f) { std::rename((f + "/Img.jpg").c_str(), (f + "/img.jpg").c_str()); }, 1},
+      {"exact name replaced by another case",
+       [](const std::string& f) {
+         std::remove((f + "/img.jpg").c_str());
+         mivu_test::WriteHostFile(f + "/IMG.jpg", "333");
+       },
+       3},
+      {"all gone", [](const std::string& f) { std::remove((f + "/IMG.jpg").c_str()); }, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    usleep(150'000);  // the last scan settles, so that only validation notices the change
+    step.change(folder);
+    // Twice: the first lookup after a change may scan, the second uses the scan.
+    for (int pass = 0; pass < 2; ++pass) {
+      CFileStatus status;
+      const bool found = CFile::GetStatus("C:\\Pics\\img.jpg", status);
+      ASSERT_EQ(found, step.size != 0);
+      if (found) {
+        EXPECT_EQ(status.m_size, step.size);
+      }
+    }
+  }
 }
 
 struct CopyCase {
