@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -71,11 +73,21 @@ bool MatchesWindowsPattern(std::string_view name, std::string_view pattern) {
 }
 
 struct Candidate {
-  std::string host_path;
+  std::string host_path;  // absolute, or a name in the searched folder
   std::string program_name;
 };
 
 struct Search {
+  Search() = default;
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() {
+    if (folder_fd >= 0) close(folder_fd);
+  }
+
+  // The searched folder stays open, so that each name is looked up in it alone
+  // rather than along its whole path.
+  int folder_fd = -1;
   std::vector<Candidate> candidates;
   std::size_t next = 0;
 };
@@ -98,10 +110,11 @@ std::string ParentHostFolder(const std::string& folder) {
 }
 
 // Fills data from the host file; false when it vanished or its name does not fit.
-bool Describe(const Candidate& candidate, _finddata_t* data) {
+bool Describe(int folder_fd, const Candidate& candidate, _finddata_t* data) {
   if (candidate.program_name.size() >= sizeof(data->name)) return false;
   struct stat st;
-  if (stat(candidate.host_path.c_str(), &st) != 0 && lstat(candidate.host_path.c_str(), &st) != 0) return false;
+  const char* path = candidate.host_path.c_str();
+  if (fstatat(folder_fd, path, &st, 0) != 0 && fstatat(folder_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   const std::string& name = candidate.program_name;
   unsigned attrib = 0;
   if (S_ISDIR(st.st_mode)) {
@@ -125,7 +138,7 @@ bool Describe(const Candidate& candidate, _finddata_t* data) {
 
 bool DeliverNext(Search& search, _finddata_t* data) {
   while (search.next < search.candidates.size()) {
-    if (Describe(search.candidates[search.next++], data)) return true;
+    if (Describe(search.folder_fd, search.candidates[search.next++], data)) return true;
   }
   return false;
 }
@@ -154,6 +167,12 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
     return -1;
   }
   auto search = std::make_unique<Search>();
+  search->folder_fd = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
+  if (search->folder_fd < 0) {
+    closedir(dir);
+    errno = ENOENT;
+    return -1;
+  }
   // Windows lists "." and ".." first, in every folder but a drive's root.
   if (*folder != drive->host_folder) {
     if (MatchesWindowsPattern(".", spec)) search->candidates.push_back({*folder, "."});
@@ -164,9 +183,7 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
     if (host_name == "." || host_name == "..") continue;
     std::optional<std::string> name = HostNameToProgramName(host_name);
     if (!name || !MatchesWindowsPattern(*name, spec)) continue;
-    std::string host_path = *folder == "/" ? "/" : *folder + "/";
-    host_path += host_name;
-    search->candidates.push_back({std::move(host_path), std::move(*name)});
+    search->candidates.push_back({std::string(host_name), std::move(*name)});
   }
   closedir(dir);
   if (!DeliverNext(*search, data)) {

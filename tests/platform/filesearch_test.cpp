@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -148,6 +149,24 @@ TEST_F(FileSearch, HandlesAndFilesThatVanishDuringTheSearch) {
   EXPECT_EQ(win::_findclose(handle), 0);
   EXPECT_EQ(win::_findclose(handle), -1);
   EXPECT_EQ(win::_findnext(handle, &data), -1);
+}
+
+TEST_F(FileSearch, ClosedAndFinishedSearchesHoldNoDescriptors) {
+  auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  const auto before = open_descriptors();
+  win::_finddata_t data{};
+  for (int i = 0; i < 3; ++i) {
+    std::intptr_t handle = win::_findfirst("C:\\Pics\\*.*", &data);
+    ASSERT_NE(handle, -1);
+    EXPECT_GT(open_descriptors(), before);  // the searched folder stays open
+    while (win::_findnext(handle, &data) == 0) {
+    }
+    EXPECT_EQ(win::_findclose(handle), 0);
+  }
+  EXPECT_EQ(win::_findfirst("C:\\Pics\\*.none", &data), -1);
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 }  // namespace
