@@ -47,8 +47,8 @@ enum class Failure {
 // block in one vector load.
 struct alignas(16) ColorBlock {
   std::uint8_t c[3];
-  std::uint32_t count;   // pixels of this colour
-  std::uint32_t bucket;  // its place in the colour hash, which the pixels refer to
+  std::uint32_t count;  // pixels of this colour
+  std::uint32_t id;     // position in key order, which the pixels refer to
   std::uint32_t unused = 0;
 };
 static_assert(sizeof(ColorBlock) == 16);
@@ -136,13 +136,6 @@ class ReusedArray {
       capacity_ = 0;
     }
   }
-  // As Reserve, the storage zeroed when it is allocated.
-  bool ReserveZeroed(std::size_t count) {
-    if (count <= capacity_) return true;
-    data_.reset(new (std::nothrow) T[count]());
-    capacity_ = data_ ? count : 0;
-    return data_ != nullptr;
-  }
   T* get() const { return data_.get(); }
 
  private:
@@ -179,12 +172,12 @@ class Quantizer {
   std::uint32_t block_count_ = 0;
   int box_count_ = 0;
   int colors_ = 0;                            // palette entries produced
-  ReusedArray<std::uint32_t> pixel_blocks_;   // the colour hash bucket of each pixel
+  ReusedArray<std::uint32_t> pixel_blocks_;   // the colour block (id) of each pixel
   ReusedArray<std::uint64_t> used_;           // the colour hash: a bit per bucket
-  ReusedArray<std::uint32_t> bucket_counts_;  // pixels per bucket; zero between runs
+  ReusedArray<std::uint32_t> used_before_;    // used buckets before each word of bits
   ReusedArray<ColorBlock> order_;             // the colour list, boxes as ranges
   ReusedArray<ColorBlock> scratch_;           // the blocks leaving a box during a split
-  ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each used bucket
+  ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each block id
   ReusedArray<Box> boxes_;
   int color_counts_[kRequestedColors];  // of each box (at most 262,144)
   int diagonals_[kRequestedColors];     // squared, of each box
@@ -228,17 +221,12 @@ void Quantizer::ReleaseLargeStorage() {
 
 Failure Quantizer::CollectColors(const unsigned char* source) {
   // Each bucket holds one colour, so the hash is a bit per bucket saying whether
-  // the colour occurs, beside a count per bucket. Walking the bits in order gives
-  // the blocks in bucket order, which is the order of the colour list; the pixels
-  // keep their bucket, which the palette index is looked up by at the end. The
-  // counts are cleared as the blocks take them, so only the buckets used are ever
-  // cleared.
-  if (!used_.Reserve(kHashWords) || !bucket_counts_.ReserveZeroed(kHashSize) ||
-      !palette_index_.Reserve(kHashSize)) {
-    return Failure::kHashLists;
-  }
+  // the colour occurs, and a colour's block is numbered by the used buckets before
+  // it: the blocks come out in bucket order, which is the order of the colour list.
+  // 48 KB instead of a 1 MB table of list heads keeps the whole walk in the cache.
+  if (!used_.Reserve(kHashWords) || !used_before_.Reserve(kHashWords)) return Failure::kHashLists;
   std::uint64_t* const used = used_.get();
-  std::uint32_t* const counts = bucket_counts_.get();
+  std::uint32_t* const used_before = used_before_.get();
   std::uint32_t* const pixel_blocks = pixel_blocks_.get();
   const std::uint32_t pixel_count = pixel_count_;
   std::memset(used, 0, kHashWords * sizeof(std::uint64_t));
@@ -250,19 +238,16 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
     const std::uint32_t bucket =
         (c0 >> kHashShift) << (2 * kHashBits) | (c1 >> kHashShift) << kHashBits | (c2 >> kHashShift);
     used[bucket / 64] |= std::uint64_t{1} << (bucket % 64);
-    ++counts[bucket];
     pixel_blocks[p] = bucket;
   }
   std::uint32_t colors = 0;
-  for (std::uint32_t w = 0; w < kHashWords; ++w) colors += CountBits(used[w]);
+  for (std::uint32_t w = 0; w < kHashWords; ++w) {
+    used_before[w] = colors;
+    colors += CountBits(used[w]);
+  }
   block_count_ = colors;
 
-  if (!order_.Reserve(colors) || !scratch_.Reserve(colors)) {
-    // The counts must be zero for the next run.
-    for (std::uint32_t w = 0; w < kHashWords; ++w) {
-      for (std::uint64_t bits = used[w]; bits; bits &= bits - 1)
-        counts[w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits))] = 0;
-    }
+  if (!order_.Reserve(colors) || !scratch_.Reserve(colors) || !palette_index_.Reserve(colors)) {
     return Failure::kBlockChunk;
   }
   ColorBlock* const blocks = order_.get();
@@ -273,9 +258,15 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
       blocks[id] = ColorBlock{{static_cast<std::uint8_t>(bucket >> (2 * kHashBits)),
                                static_cast<std::uint8_t>((bucket >> kHashBits) & kMask),
                                static_cast<std::uint8_t>(bucket & kMask)},
-                              counts[bucket], bucket};
-      counts[bucket] = 0;
+                              0, id};
     }
+  }
+  for (std::uint32_t p = 0; p < pixel_count; ++p) {
+    const std::uint32_t bucket = pixel_blocks[p];
+    const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
+    const std::uint32_t id = used_before[bucket / 64] + CountBits(used[bucket / 64] & below);
+    pixel_blocks[p] = id;
+    ++blocks[id].count;
   }
   return Failure::kNone;
 }
@@ -489,7 +480,7 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
     quad.rgbGreen = static_cast<std::uint8_t>(entries[1][b]);
     quad.rgbRed = static_cast<std::uint8_t>(entries[2][b]);
     quad.rgbReserved = 0;
-    for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) palette_index[blocks[i].bucket] = new_index[b];
+    for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) palette_index[blocks[i].id] = new_index[b];
   }
   const std::uint32_t* const pixel_blocks = pixel_blocks_.get();
   for (std::uint32_t p = 0; p < pixel_count_; ++p) indices[p] = palette_index[pixel_blocks[p]];
