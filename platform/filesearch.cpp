@@ -114,7 +114,8 @@ bool Describe(int folder_fd, const Candidate& candidate, _finddata_t* data) {
   if (candidate.program_name.size() >= sizeof(data->name)) return false;
   struct stat st;
   const char* path = candidate.host_path.c_str();
-  if (fstatat(folder_fd, path, &st, 0) != 0 && fstatat(folder_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(folder_fd, path, &st, 0) != 0 && fstatat(folder_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
   const std::string& name = candidate.program_name;
   unsigned attrib = 0;
   if (S_ISDIR(st.st_mode)) {
