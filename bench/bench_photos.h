@@ -25,6 +25,17 @@
 
 namespace bench_photos {
 
+// The picture sizes the thumbnail benchmarks measure, with the scale the
+// creator's reduction rule decodes each at.
+struct PictureSize {
+  const char* name;
+  int width, height, thumbnail_scale;
+};
+inline constexpr PictureSize kPictureSizes[] = {
+    {"640x480", 640, 480, 2},          {"1024x768", 1024, 768, 2},        {"1920x1080", 1920, 1080, 4},
+    {"12MP_4000x3000", 4000, 3000, 8}, {"24MP_6000x4000", 6000, 4000, 8},
+};
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;  // top-down rows

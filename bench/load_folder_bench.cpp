@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_photos.h"
+#include "bench/stat_reference.h"
 #include "folder/load_folder.h"
 #include "platform/cfile.h"
 
@@ -97,17 +98,7 @@ void BM_LoadFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond);
 
-void BM_StatOfTheSameFiles(benchmark::State& state) {
-  CameraFolder& folder = Folder();
-  for (auto _ : state) {
-    struct stat status;
-    for (const std::string& path : folder.host_paths()) {
-      if (stat(path.c_str(), &status) != 0) state.SkipWithError("stat failed");
-      benchmark::DoNotOptimize(status.st_mtime);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kFiles);
-}
+void BM_StatOfTheSameFiles(benchmark::State& state) { bench_reference::StatEachFile(state, Folder().host_paths()); }
 BENCHMARK(BM_StatOfTheSameFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

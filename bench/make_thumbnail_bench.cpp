@@ -16,14 +16,8 @@
 
 namespace {
 
-struct Size {
-  const char* name;
-  int width, height, thumbnail_scale;
-};
-constexpr Size kSizes[] = {
-    {"640x480", 640, 480, 2},          {"1024x768", 1024, 768, 2},        {"1920x1080", 1920, 1080, 4},
-    {"12MP_4000x3000", 4000, 3000, 8}, {"24MP_6000x4000", 6000, 4000, 8},
-};
+using Size = bench_photos::PictureSize;
+constexpr const auto& kSizes = bench_photos::kPictureSizes;
 constexpr int kSizeCount = static_cast<int>(std::size(kSizes));
 
 const std::string& PhotoPath(int index) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/bench_program.h"
+#include "bench/stat_reference.h"
 
 namespace {
 
@@ -28,17 +29,7 @@ void BM_OpenFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFolder)->Unit(benchmark::kMillisecond);
 
-void BM_StatOfTheSameFiles(benchmark::State& state) {
-  bench_program::ProgramOnCameraFolder& program = Program();
-  for (auto _ : state) {
-    struct stat status;
-    for (const std::string& path : program.host_paths()) {
-      if (stat(path.c_str(), &status) != 0) state.SkipWithError("stat failed");
-      benchmark::DoNotOptimize(status.st_mtime);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kFiles);
-}
+void BM_StatOfTheSameFiles(benchmark::State& state) { bench_reference::StatEachFile(state, Program().host_paths()); }
 BENCHMARK(BM_StatOfTheSameFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

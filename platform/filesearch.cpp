@@ -154,10 +154,10 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
   // The wildcard is the last component; the folder before it is an ordinary path.
   std::string_view text = pattern;
   std::size_t name_start = LastComponentStart(text);
-  std::string_view spec = text.substr(name_start);
+  std::string_view wanted = text.substr(name_start);
   std::optional<std::string> folder = ToHostPath(text.substr(0, name_start));
   std::optional<DriveInfo> drive = text.empty() ? std::nullopt : GetDriveMapping(text[0]);
-  if (spec.empty() || !folder || !drive) {
+  if (wanted.empty() || !folder || !drive) {
     errno = ENOENT;
     return -1;
   }
@@ -176,14 +176,14 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
   }
   // Windows lists "." and ".." first, in every folder but a drive's root.
   if (*folder != drive->host_folder) {
-    if (MatchesWindowsPattern(".", spec)) search->candidates.push_back({*folder, "."});
-    if (MatchesWindowsPattern("..", spec)) search->candidates.push_back({ParentHostFolder(*folder), ".."});
+    if (MatchesWindowsPattern(".", wanted)) search->candidates.push_back({*folder, "."});
+    if (MatchesWindowsPattern("..", wanted)) search->candidates.push_back({ParentHostFolder(*folder), ".."});
   }
   while (const dirent* entry = readdir(dir)) {
     std::string_view host_name = entry->d_name;
     if (host_name == "." || host_name == "..") continue;
     std::optional<std::string> name = HostNameToProgramName(host_name);
-    if (!name || !MatchesWindowsPattern(*name, spec)) continue;
+    if (!name || !MatchesWindowsPattern(*name, wanted)) continue;
     search->candidates.push_back({std::string(host_name), std::move(*name)});
   }
   closedir(dir);
