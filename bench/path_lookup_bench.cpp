@@ -3,6 +3,7 @@
 // case-insensitive lookup and a stat, against a plain stat of the exact host
 // names (the reference).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,12 +84,17 @@ void BM_StatThroughCaseInsensitiveLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_StatThroughCaseInsensitiveLookup);
 
-// The first opening of a folder: every lookup after a change of the folder
-// rescans it once.
+// The first opening of a folder: every lookup after a change of the folder by
+// another program rescans it once. The folder's time is set to seconds long past,
+// a different one each time.
 void BM_FirstLookupAfterFolderChange(benchmark::State& state) {
   const std::vector<std::string>& paths = Folder().program_paths();
+  const std::string& first = Folder().host_paths()[0];
+  const std::string folder = first.substr(0, first.rfind('/'));
+  time_t seconds = 1'000'000'000;
   for (auto _ : state) {
-    win::NoteHostPathChanged(Folder().host_paths()[0]);
+    timespec times[2] = {{++seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, folder.c_str(), times, 0);
     benchmark::DoNotOptimize(win::ToHostPath(paths[0]));
   }
 }

@@ -56,11 +56,14 @@ BOOL CFile::Open(const char* path, UINT flags) {
   if (path == nullptr) return FALSE;
   const std::optional<std::string> host = ToHostPath(path);
   if (!host) return FALSE;
+  std::optional<FolderNameChange> change;
+  if (flags & (modeCreate | modeCreateExclusive)) change.emplace(*host);
   int fd;
   do {
     fd = ::open(host->c_str(), OpenFlagsFor(flags), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return FALSE;
+  if (change) change->Created();
   // Windows cannot open a folder as a file; POSIX can, for reading.
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

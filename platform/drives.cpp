@@ -115,6 +115,7 @@ struct FolderScan {
   ino_t inode = 0;
   long long mtime_ns = 0;
   bool racy = false;
+  bool has_case_variants = false;                           // two names equal but for letter case
   std::unordered_set<std::string> names;                    // visible host names
   std::unordered_map<std::string, std::string> by_folded;  // folded code page 932 form -> first host name
 };
@@ -221,7 +222,7 @@ FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat)
     std::optional<std::string> program_name = HostNameToProgramName(name);
     if (!program_name) continue;
     scan.names.emplace(name);
-    scan.by_folded.emplace(FoldName(*program_name), name);
+    if (!scan.by_folded.emplace(FoldName(*program_name), name).second) scan.has_case_variants = true;
   }
   closedir(dir);
   return scan;
@@ -483,17 +484,73 @@ std::optional<std::string> ToProgramPath(std::string_view host_path) {
   return program_path;
 }
 
-void NoteHostPathChanged(std::string_view host_path) {
+FolderNameChange::FolderNameChange(std::string_view host_path) {
   std::vector<std::string> parts = HostComponents(host_path);
   if (parts.empty()) return;
+  name_ = std::move(parts.back());
   parts.pop_back();
-  std::string folder = JoinComponents(parts);
+  folder_ = JoinComponents(parts);
+  struct stat st;
+  if (stat(folder_.c_str(), &st) != 0) return;
+  have_time_ = true;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  mtime_ns_ = Nanoseconds(st.st_mtim);
+}
+
+void FolderNameChange::Created() { Apply({}, name_); }
+
+void FolderNameChange::Removed() { Apply(name_, {}); }
+
+void FolderNameChange::RenamedTo(std::string_view new_host_path) {
+  std::vector<std::string> parts = HostComponents(new_host_path);
+  Apply(name_, parts.empty() ? std::string_view{} : std::string_view(parts.back()));
+}
+
+void FolderNameChange::Apply(std::string_view removed_name, std::string_view added_name) {
+  if (name_.empty()) return;
   PlatformState& state = State();
   std::lock_guard lock(state.mutex);
-  auto it = state.scans.find(folder);
+  auto it = state.scans.find(folder_);
   if (it == state.scans.end()) return;
-  state.cached_names -= it->second.names.size();
-  state.scans.erase(it);
+  FolderScan& scan = it->second;
+  auto drop = [&] {
+    state.cached_names -= scan.names.size();
+    state.scans.erase(it);
+  };
+  // Changed by someone else since it was last checked: the scan is no base to build on.
+  struct stat after;
+  if (!have_time_ || scan.device != device_ || scan.inode != inode_ || scan.mtime_ns != mtime_ns_ ||
+      stat(folder_.c_str(), &after) != 0) {
+    drop();
+    return;
+  }
+  if (!removed_name.empty() && scan.names.erase(std::string(removed_name)) > 0) {
+    --state.cached_names;
+    if (std::optional<std::string> program = HostNameToProgramName(removed_name)) {
+      auto match = scan.by_folded.find(FoldName(*program));
+      if (match != scan.by_folded.end() && match->second == removed_name) {
+        // Another name may differ from it only in letter case; only a rescan finds it.
+        if (scan.has_case_variants) {
+          drop();
+          return;
+        }
+        scan.by_folded.erase(match);
+      }
+    }
+  }
+  if (!added_name.empty()) {
+    if (std::optional<std::string> program = HostNameToProgramName(added_name);
+        program && scan.names.emplace(added_name).second) {
+      ++state.cached_names;
+      if (!scan.by_folded.emplace(FoldName(*program), added_name).second) scan.has_case_variants = true;
+    }
+  }
+  // The folder's new time covers this change. Accepted: a name another program
+  // adds within the same clock tick goes unseen until the folder changes again,
+  // and even then only a lookup by a name differing in letter case misses it.
+  scan.mtime_ns = Nanoseconds(after.st_mtim);
+  scan.racy = false;
 }
 
 }  // namespace win

@@ -48,9 +48,34 @@ std::size_t LastComponentStart(std::string_view program_path);
 // (\ : * ? " < > |). Invisible names are never listed and never matched.
 std::optional<std::string> HostNameToProgramName(std::string_view host_name);
 
-// Tell the path lookup that host_path was created, renamed or deleted, so that
-// the cached scan of the folder holding it is dropped. Everything in the
-// platform layer that creates or removes a name calls this.
-void NoteHostPathChanged(std::string_view host_path);
+// An own change of one name in a host folder, made just before the change (it
+// reads the folder's time) and told its outcome just after. The folder's cached
+// scan then learns the name instead of being dropped, so that a folder the
+// program keeps adding to (a thumbnail store of thousands of files) is not read
+// again for every new file. A scan the folder changed under since its last check
+// is dropped as before. Everything in the platform layer that creates, renames or
+// removes a name through program paths does this.
+class FolderNameChange {
+ public:
+  explicit FolderNameChange(std::string_view host_path);
+  FolderNameChange(const FolderNameChange&) = delete;
+  FolderNameChange& operator=(const FolderNameChange&) = delete;
+
+  // host_path exists now (a new file or folder; an existing one changes nothing).
+  void Created();
+  // host_path exists no longer.
+  void Removed();
+  // host_path was renamed to new_host_path, in the same folder.
+  void RenamedTo(std::string_view new_host_path);
+
+ private:
+  void Apply(std::string_view removed_name, std::string_view added_name);
+
+  std::string folder_;
+  std::string name_;
+  bool have_time_ = false;
+  unsigned long long device_ = 0, inode_ = 0;
+  long long mtime_ns_ = 0;
+};
 
 }  // namespace win

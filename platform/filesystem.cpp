@@ -165,8 +165,9 @@ int _mkdir(const char* path) {
     errno = ENOENT;
     return -1;
   }
+  FolderNameChange change(*host);
   if (mkdir(host->c_str(), 0777) != 0) return -1;
-  NoteHostPathChanged(*host);
+  change.Created();
   return 0;
 }
 
@@ -182,8 +183,9 @@ int _unlink(const char* path) {
     errno = EACCES;
     return -1;
   }
+  FolderNameChange change(*host);
   if (unlink(host->c_str()) != 0) return -1;
-  NoteHostPathChanged(*host);
+  change.Removed();
   return 0;
 }
 
@@ -202,6 +204,10 @@ int rename(const char* old_name, const char* new_name) {
   if (*from == *to) return 0;
   // The target as Windows sees it: any name equal to it but for letter case.
   std::optional<std::string> existing = ToHostPath(new_name);
+  const bool same_folder = FolderOf(*from) == FolderOf(*to);
+  FolderNameChange from_change(*from);
+  std::optional<FolderNameChange> to_change;
+  if (!same_folder) to_change.emplace(*to);
   struct stat existing_stat;
   if (existing && lstat(existing->c_str(), &existing_stat) == 0) {
     bool case_change = SameFile(from_stat, existing_stat) && FolderOf(*from) == FolderOf(*existing) &&
@@ -215,8 +221,12 @@ int rename(const char* old_name, const char* new_name) {
   } else if (RenameNoReplace(*from, *to) != 0) {
     return -1;
   }
-  NoteHostPathChanged(*from);
-  NoteHostPathChanged(*to);
+  if (same_folder) {
+    from_change.RenamedTo(*to);
+  } else {
+    from_change.Removed();
+    to_change->Created();
+  }
   return 0;
 }
 

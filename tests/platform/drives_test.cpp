@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cfile.h"
+#include "platform/filesystem.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -265,6 +267,52 @@ TEST_F(PathTranslation, SecondChangeWithinOneClockTickIsSeen) {
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\new.jpg"), folder + "/NEW.JPG");
 }
 
+// Sets the folder's time to a second long past, as a change then would have.
+void SetFolderTime(const std::string& folder, time_t seconds) {
+  timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+TEST_F(PathTranslation, OwnChangesAreLearntByTheFolderScan) {
+  std::string folder = c_ + "/Photos/1997";
+  WriteHostFile(folder + "/dup.jpg", "x");
+  WriteHostFile(folder + "/DUP.JPG", "x");
+  SetFolderTime(folder, 1'000'000'000);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\img_01.jpg"), folder + "/IMG_01.JPG");
+
+  win::CFile made;
+  ASSERT_TRUE(made.Open("C:\\Photos\\1997\\New.jpg", win::CFile::modeCreate | win::CFile::modeWrite));
+  made.Close();
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\NEW.JPG"), folder + "/New.jpg");
+  ASSERT_EQ(win::rename("C:\\Photos\\1997\\new.jpg", "C:\\Photos\\1997\\Renamed.jpg"), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\NEW.JPG"), folder + "/NEW.JPG");
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\renamed.JPG"), folder + "/Renamed.jpg");
+  ASSERT_EQ(win::_mkdir("C:\\Photos\\1997\\Sub"), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\SUB"), folder + "/Sub");
+  ASSERT_EQ(win::_unlink("C:\\Photos\\1997\\RENAMED.jpg"), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\renamed.JPG"), folder + "/renamed.JPG");
+
+  // Of two names equal but for letter case, the other is still found.
+  ASSERT_EQ(win::_unlink("C:\\Photos\\1997\\dup.jpg"), 0);
+  ASSERT_EQ(win::_unlink("C:\\Photos\\1997\\Dup.jpg"), 0);
+  EXPECT_FALSE(fs::exists(folder + "/dup.jpg") || fs::exists(folder + "/DUP.JPG"));
+}
+
+TEST_F(PathTranslation, ChangeByAnotherProgramBeforeAnOwnChangeIsSeen) {
+  std::string folder = c_ + "/Photos/1997";
+  SetFolderTime(folder, 1'000'000'000);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\other.jpg"), folder + "/other.jpg");
+  WriteHostFile(folder + "/OTHER.JPG", "x");
+  SetFolderTime(folder, 1'000'000'002);
+  ASSERT_EQ(win::_mkdir("C:\\Photos\\1997\\Sub"), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\other.jpg"), folder + "/OTHER.JPG");
+  // And after an own change that followed it.
+  fs::remove(folder + "/OTHER.JPG");
+  SetFolderTime(folder, 1'000'000'004);
+  ASSERT_EQ(win::_mkdir("C:\\Photos\\1997\\Sub2"), 0);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\other.jpg"), folder + "/other.jpg");
+}
+
 TEST_F(PathTranslation, LookupsFromManyThreads) {
   std::string folder = config_.Host("c/many");
   for (int i = 0; i < 200; ++i) WriteHostFile(folder + "/F" + std::to_string(i) + ".JPG", "x");
@@ -273,7 +321,12 @@ TEST_F(PathTranslation, LookupsFromManyThreads) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 5; ++round) {
-        if (t == 0) win::NoteHostPathChanged(folder + "/F0.JPG");
+        if (t == 0) {  // own changes, which update the scan the others read
+          win::CFile extra;
+          extra.Open("C:\\Many\\Extra.tmp", win::CFile::modeCreate | win::CFile::modeWrite);
+          extra.Close();
+          win::_unlink("C:\\Many\\extra.TMP");
+        }
         for (int i = 0; i < 200; ++i) {
           std::string name = std::to_string(i);
           if (win::ToHostPath("C:\\Many\\f" + name + ".jpg") != folder + "/F" + name + ".JPG") ++wrong[t];
