@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_photos.h"
+#include "platform/filesystem.h"
 #include "thumbs/thumb_maker.h"
 
 namespace {
@@ -36,12 +38,20 @@ std::string HostPathOf(int index) {
   return bench_photos::Drive().HostPath(std::string(kSizes[index].name) + ".jpg");
 }
 
-// A main store C:\Thumbs with its 26 sub-folders on the benchmark's drive.
+// A main store C:\Thumbs with its 26 sub-folders on the benchmark's drive, as a
+// collection in use has it: the sub-folder the thumbnails go to already holds
+// 2,000 of them.
+constexpr int kStoredThumbnails = 2000;
+
 class BenchHost : public ThumbMakerHost {
  public:
   BenchHost() {
     for (char letter = 'a'; letter <= 'z'; ++letter)
       std::filesystem::create_directories(bench_photos::Drive().HostPath(std::string("Thumbs/") + letter));
+    for (int i = 0; i < kStoredThumbnails; ++i) {
+      const std::string name = "Thumbs/k/kept" + std::to_string(i) + "-abc.bmp";
+      std::ofstream(bench_photos::Drive().HostPath(name)) << "thumbnail";
+    }
   }
   std::string MainStore() override { return "C:\\Thumbs"; }
   bool UseLocalFolder() override { return false; }
@@ -72,8 +82,7 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
   std::vector<unsigned char> buffer(691'200);
   double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0;
-  const std::string thumbnail =
-      bench_photos::Drive().HostPath(std::string("Thumbs/k/") + kSizes[index].name + "-kqb.bmp");
+  const std::string thumbnail_path = "C:\\Thumbs" + relative;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double start_cpu = ThreadSeconds();
@@ -82,8 +91,9 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
     const auto made = Clock::now();
     const double made_cpu = ThreadSeconds();
     // A thumbnail is made when it is missing. Rewriting the same file instead would
-    // measure the file system's flush of a file truncated and written again.
-    std::filesystem::remove(thumbnail);
+    // measure the file system's flush of a file truncated and written again. The
+    // program removes it, as nothing but the program changes a store in use.
+    win::_unlink(thumbnail_path.c_str());
 
     const auto limit_start = Clock::now();
     const double limit_start_cpu = ThreadSeconds();

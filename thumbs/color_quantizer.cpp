@@ -119,6 +119,64 @@ int Nearest(const std::int16_t (&left)[3][kRequestedColors], const std::int16_t 
 #endif
 }
 
+// Turns each pixel's bucket into its block's id (the used buckets before it) and
+// counts the pixels of each block. Neighbouring pixels often share a colour: a run
+// is counted in a register, as one increment after another of the same count in
+// memory would wait for each other.
+template <typename PopCount>
+inline void NumberPixelsWith(PopCount count_bits, const std::uint64_t* used, const std::uint32_t* used_before,
+                             std::uint32_t* pixel_blocks, std::uint32_t pixel_count, ColorBlock* blocks) {
+  std::uint32_t last_bucket = UINT32_MAX;
+  std::uint32_t id = 0;
+  std::uint32_t run = 0;
+  for (std::uint32_t p = 0; p < pixel_count; ++p) {
+    const std::uint32_t bucket = pixel_blocks[p];
+    if (bucket != last_bucket) {
+      blocks[id].count += run;
+      const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
+      id = used_before[bucket / 64] + count_bits(used[bucket / 64] & below);
+      last_bucket = bucket;
+      run = 0;
+    }
+    pixel_blocks[p] = id;
+    ++run;
+  }
+  if (pixel_count > 0) blocks[id].count += run;
+}
+
+using NumberPixelsFunction = void (*)(const std::uint64_t*, const std::uint32_t*, std::uint32_t*, std::uint32_t,
+                                      ColorBlock*);
+
+void NumberPixelsPortable(const std::uint64_t* used, const std::uint32_t* used_before, std::uint32_t* pixel_blocks,
+                          std::uint32_t pixel_count, ColorBlock* blocks) {
+  NumberPixelsWith(CountBits, used, used_before, pixel_blocks, pixel_count, blocks);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The processor's own instruction where it has one (nearly every x86-64 made since 2008).
+__attribute__((target("popcnt"))) void NumberPixelsPopcnt(const std::uint64_t* used,
+                                                          const std::uint32_t* used_before,
+                                                          std::uint32_t* pixel_blocks, std::uint32_t pixel_count,
+                                                          ColorBlock* blocks) {
+  NumberPixelsWith([](std::uint64_t x) { return static_cast<std::uint32_t>(__builtin_popcountll(x)); }, used,
+                   used_before, pixel_blocks, pixel_count, blocks);
+}
+#endif
+
+NumberPixelsFunction ChooseNumberPixels() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("popcnt")) return NumberPixelsPopcnt;
+#endif
+  return NumberPixelsPortable;
+}
+
+void NumberPixels(const std::uint64_t* used, const std::uint32_t* used_before, std::uint32_t* pixel_blocks,
+                  std::uint32_t pixel_count, ColorBlock* blocks) {
+  static const NumberPixelsFunction number = ChooseNumberPixels();
+  number(used, used_before, pixel_blocks, pixel_count, blocks);
+}
+
 // An array kept from one run to the next and grown when a run needs more.
 template <typename T>
 class ReusedArray {
@@ -261,13 +319,7 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
                               0, id};
     }
   }
-  for (std::uint32_t p = 0; p < pixel_count; ++p) {
-    const std::uint32_t bucket = pixel_blocks[p];
-    const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
-    const std::uint32_t id = used_before[bucket / 64] + CountBits(used[bucket / 64] & below);
-    pixel_blocks[p] = id;
-    ++blocks[id].count;
-  }
+  NumberPixels(used, used_before, pixel_blocks, pixel_count, blocks);
   return Failure::kNone;
 }
 

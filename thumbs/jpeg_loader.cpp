@@ -1,8 +1,12 @@
 #include "thumbs/jpeg_loader.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +92,8 @@ void ConvertInvertedCmykRow(const JSAMPLE* cmyk, unsigned width, unsigned char* 
 // with grey and the picture decodes. A cut-off photograph thus still gets a
 // thumbnail instead of stopping the program with the broken-file message; only a
 // file cut before its first scan (no image at all) fails.
-bool DecodeJpegFile(std::FILE* file, DecodeTarget& target, win::SIZE* full_size, win::SIZE* decoded_size) {
+bool DecodeJpegFile(const unsigned char* file, std::size_t file_size, DecodeTarget& target,
+                    win::SIZE* full_size, win::SIZE* decoded_size) {
   jpeg_decompress_struct cinfo;
   JumpingErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.manager);
@@ -99,7 +104,7 @@ bool DecodeJpegFile(std::FILE* file, DecodeTarget& target, win::SIZE* full_size,
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
+  jpeg_mem_src(&cinfo, file, static_cast<unsigned long>(file_size));
   jpeg_read_header(&cinfo, TRUE);
   full_size->cx = static_cast<win::LONG>(cinfo.image_width);
   full_size->cy = static_cast<win::LONG>(cinfo.image_height);
@@ -161,11 +166,6 @@ bool DecodeJpegFile(std::FILE* file, DecodeTarget& target, win::SIZE* full_size,
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
 // A full-size picture is tens of megabytes, freshly allocated for each load:
 // faulting it in 4 KB pages costs as much as decoding it. Huge pages (where the
 // kernel grants them on request) cut that to a few hundred faults. Only whole
@@ -178,11 +178,73 @@ void AdviseHugePages(unsigned char* block, std::size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-UniqueFile OpenProgramPath(const char* path) {
-  if (!path) return nullptr;
-  const std::optional<std::string> host = win::ToHostPath(path);
-  if (!host) return nullptr;
-  return UniqueFile(std::fopen(host->c_str(), "rb"));
+// A file's bytes, read whole in one call: the library's own file source reads 4 KB
+// at a time, a system call each, which costs a thumbnail of a 640 × 480
+// photograph more than its colour reduction. The storage is kept from one
+// picture to the next, except a rare very large file's.
+class FileBytes {
+ public:
+  // False when the file cannot be opened or read. A file cut while being read
+  // gives what was there, which decodes as a truncated file.
+  bool Read(const char* path) {
+    size_ = 0;
+    if (!path) return false;
+    const std::optional<std::string> host = win::ToHostPath(path);
+    if (!host) return false;
+    int fd;
+    do {
+      fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const bool read_whole = ReadFrom(fd);
+    close(fd);
+    return read_whole;
+  }
+  const unsigned char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  void Trim() {
+    constexpr std::size_t kKeptBytes = 16 << 20;
+    if (capacity_ > kKeptBytes) {
+      data_.reset();
+      capacity_ = size_ = 0;
+    }
+  }
+
+ private:
+  bool ReadFrom(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A byte more than the size, so that a file grown since is read on.
+    if (!Reserve(static_cast<std::size_t>(st.st_size) + 1)) return false;
+    for (;;) {
+      if (size_ == capacity_ && !Reserve(2 * capacity_)) return false;
+      const ssize_t n = read(fd, data_.get() + size_, capacity_ - size_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      size_ += static_cast<std::size_t>(n);
+    }
+  }
+  bool Reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return true;
+    std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[bytes]);
+    if (!grown) return false;
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = bytes;
+    return true;
+  }
+
+  std::unique_ptr<unsigned char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Loads run one at a time in each thread (the program's, each job of the
+// thumbnail tool's), so one file buffer per thread serves them all.
+FileBytes& ThreadFileBytes() {
+  thread_local FileBytes bytes;
+  return bytes;
 }
 
 // The thumbnail decode: bottom-up rows straight into the creator's buffer.
@@ -333,11 +395,13 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
   }
   if (orientation < -1 || orientation > 7) return nullptr;
   ShowWaitCursor();
-  UniqueFile file = OpenProgramPath(path);
-  if (!file) return nullptr;
+  FileBytes& file = ThreadFileBytes();
+  if (!file.Read(path)) return nullptr;
   DisplayTarget target(*size, orientation);
   win::SIZE decoded;
-  if (!DecodeJpegFile(file.get(), target, full_size, &decoded)) return nullptr;
+  const bool decoded_ok = DecodeJpegFile(file.data(), file.size(), target, full_size, &decoded);
+  file.Trim();
+  if (!decoded_ok) return nullptr;
   *size = decoded;
   return target.TakePicture();
 }
@@ -345,8 +409,10 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
 int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* decoded_size,
                            std::vector<unsigned char>& buffer) {
   ShowWaitCursor();
-  UniqueFile file = OpenProgramPath(path);
-  if (!file) return 0;
+  FileBytes& file = ThreadFileBytes();
+  if (!file.Read(path)) return 0;
   ThumbnailTarget target(buffer);
-  return DecodeJpegFile(file.get(), target, full_size, decoded_size) ? 1 : 0;
+  const bool decoded_ok = DecodeJpegFile(file.data(), file.size(), target, full_size, decoded_size);
+  file.Trim();
+  return decoded_ok ? 1 : 0;
 }
