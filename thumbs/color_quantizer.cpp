@@ -120,28 +120,17 @@ int Nearest(const std::int16_t (&left)[3][kRequestedColors], const std::int16_t 
 }
 
 // Turns each pixel's bucket into its block's id (the used buckets before it) and
-// counts the pixels of each block. Neighbouring pixels often share a colour: a run
-// is counted in a register, as one increment after another of the same count in
-// memory would wait for each other.
+// counts the pixels of each block.
 template <typename PopCount>
 inline void NumberPixelsWith(PopCount count_bits, const std::uint64_t* used, const std::uint32_t* used_before,
                              std::uint32_t* pixel_blocks, std::uint32_t pixel_count, ColorBlock* blocks) {
-  std::uint32_t last_bucket = UINT32_MAX;
-  std::uint32_t id = 0;
-  std::uint32_t run = 0;
   for (std::uint32_t p = 0; p < pixel_count; ++p) {
     const std::uint32_t bucket = pixel_blocks[p];
-    if (bucket != last_bucket) {
-      blocks[id].count += run;
-      const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
-      id = used_before[bucket / 64] + count_bits(used[bucket / 64] & below);
-      last_bucket = bucket;
-      run = 0;
-    }
+    const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
+    const std::uint32_t id = used_before[bucket / 64] + count_bits(used[bucket / 64] & below);
     pixel_blocks[p] = id;
-    ++run;
+    ++blocks[id].count;
   }
-  if (pixel_count > 0) blocks[id].count += run;
 }
 
 using NumberPixelsFunction = void (*)(const std::uint64_t*, const std::uint32_t*, std::uint32_t*, std::uint32_t,
@@ -176,6 +165,39 @@ void NumberPixels(const std::uint64_t* used, const std::uint32_t* used_before, s
   static const NumberPixelsFunction number = ChooseNumberPixels();
   number(used, used_before, pixel_blocks, pixel_count, blocks);
 }
+
+// A value for each of the 256 boxes (0 for boxes not made yet) and which box holds
+// the largest: a tournament over pairs, where the earlier box wins a tie. Every
+// split changes two boxes and asks for the largest, so a change replays only the
+// eight rounds above its box instead of a walk over all 256.
+class LargestValue {
+ public:
+  void Clear() {
+    std::fill(std::begin(values_), std::end(values_), 0);
+    for (int box = 0; box < kRequestedColors; ++box) winners_[kRequestedColors + box] = static_cast<std::uint16_t>(box);
+    // With every value 0 each match goes to the first box of its range.
+    for (int node = kRequestedColors - 1; node >= 1; --node) winners_[node] = winners_[2 * node];
+  }
+  void Set(int box, int value) {
+    values_[box] = value;
+    for (int node = (kRequestedColors + box) / 2; node >= 1; node /= 2) {
+      const std::uint16_t left = winners_[2 * node];
+      const std::uint16_t right = winners_[2 * node + 1];
+      winners_[node] = values_[right] > values_[left] ? right : left;
+    }
+  }
+  // The first box with the largest value, or −1 when every value is 0.
+  int FirstLargest() const {
+    const int box = winners_[1];
+    return values_[box] > 0 ? box : -1;
+  }
+
+ private:
+  int values_[kRequestedColors];
+  // A binary tree in an array: node n plays 2n against 2n + 1, the final is node
+  // 1, and the leaves 256 … 511 are the boxes themselves.
+  std::uint16_t winners_[2 * kRequestedColors];
+};
 
 // An array kept from one run to the next and grown when a run needs more.
 template <typename T>
@@ -237,8 +259,8 @@ class Quantizer {
   ReusedArray<ColorBlock> scratch_;           // the blocks leaving a box during a split
   ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each block id
   ReusedArray<Box> boxes_;
-  int color_counts_[kRequestedColors];  // of each box (at most 262,144)
-  int diagonals_[kRequestedColors];     // squared, of each box
+  LargestValue color_counts_;  // of each box (at most 262,144)
+  LargestValue diagonals_;     // squared, of each box
 };
 
 Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char* source,
@@ -252,8 +274,8 @@ Failure Quantizer::Run(const win::BITMAPINFOHEADER& header, const unsigned char*
   block_count_ = 0;
   box_count_ = 0;
   colors_ = 0;
-  std::fill(std::begin(color_counts_), std::end(color_counts_), 0);
-  std::fill(std::begin(diagonals_), std::end(diagonals_), 0);
+  color_counts_.Clear();
+  diagonals_.Clear();
   if (!pixel_blocks_.Reserve(pixel_count_)) return Failure::kPixelSpace;
 
   Failure failure = CollectColors(source);
@@ -323,21 +345,9 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
   return Failure::kNone;
 }
 
-// The first box with the largest value, or −1 when every value is 0. The values are
-// kept in arrays of their own, 0 for boxes not made yet, so that the search is a
-// walk of fixed length over integers, which the compiler vectorises.
-int FirstLargest(const int (&values)[kRequestedColors]) {
-  int largest = 0;
-  for (int b = 0; b < kRequestedColors; ++b) largest = std::max(largest, values[b]);
-  if (largest == 0) return -1;
-  int b = 0;
-  while (values[b] != largest) ++b;
-  return b;
-}
+int Quantizer::LargestPopulation() const { return color_counts_.FirstLargest(); }
 
-int Quantizer::LargestPopulation() const { return FirstLargest(color_counts_); }
-
-int Quantizer::LargestDiagonal() const { return FirstLargest(diagonals_); }
+int Quantizer::LargestDiagonal() const { return diagonals_.FirstLargest(); }
 
 // On equal extents component 2 wins over 1 and 0, and 1 over 0.
 int Quantizer::ChooseAxis(const Box& box) {
@@ -352,13 +362,16 @@ int Quantizer::ChooseAxis(const Box& box) {
 // components, are kept.
 void Quantizer::SetBounds(int b, __m128i lowest, __m128i highest) {
   Box& box = boxes_.get()[b];
-  std::uint8_t low[16], high[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(low), lowest);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(high), highest);
-  std::memcpy(box.min, low, 3);
-  std::memcpy(box.max, high, 3);
-  color_counts_[b] = static_cast<int>(box.ColorCount());
-  diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
+  // Taken out through general registers: stored to memory, the vectors would be
+  // kept there all through the caller's loop.
+  const std::uint32_t low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(lowest));
+  const std::uint32_t high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(highest));
+  for (int k = 0; k < 3; ++k) {
+    box.min[k] = static_cast<std::uint8_t>(low >> (8 * k));
+    box.max[k] = static_cast<std::uint8_t>(high >> (8 * k));
+  }
+  color_counts_.Set(b, static_cast<int>(box.ColorCount()));
+  diagonals_.Set(b, box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2));
 }
 #endif
 
@@ -386,8 +399,8 @@ void Quantizer::Update(int b) {
   }
   std::memcpy(box.min, low, 3);
   std::memcpy(box.max, high, 3);
-  color_counts_[b] = static_cast<int>(box.ColorCount());
-  diagonals_[b] = box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2);
+  color_counts_.Set(b, static_cast<int>(box.ColorCount()));
+  diagonals_.Set(b, box.Extent(0) * box.Extent(0) + box.Extent(1) * box.Extent(1) + box.Extent(2) * box.Extent(2));
 #endif
 }
 
@@ -401,47 +414,31 @@ void Quantizer::Split(int chosen, int axis) {
   added.min[axis] = static_cast<std::uint8_t>(added.max[axis] - half);
 
   // A stable partition without branches on the colours, which follow no pattern.
+  // The list of a box stays in bucket order (component 0 first), so a split on
+  // component 0 moves nothing: the blocks above the limit already lie at the end.
   ColorBlock* const blocks = order_.get();
-  ColorBlock* const leaving = scratch_.get();
   const unsigned limit = box.max[axis];
   const std::uint32_t end = box.end;
   std::uint32_t kept = box.begin;
-  std::uint32_t moved = 0;
-#if defined(__SSE2__)
-  // Both boxes' bounds are gathered in the same walk (the box update of each, which
-  // would read every block twice more): a block counts towards the side it goes
-  // to, and towards the other side as the neutral 255 for the minimum and 0 for
-  // the maximum.
-  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
-  __m128i kept_low = ones, kept_high = _mm_setzero_si128();
-  __m128i moved_low = ones, moved_high = _mm_setzero_si128();
-#endif
-  for (std::uint32_t i = box.begin; i < end; ++i) {
-    const std::uint32_t moves = blocks[i].c[axis] > limit;
-    const ColorBlock block = blocks[i];
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
-    const __m128i to_added = _mm_set1_epi32(-static_cast<int>(moves));
-    kept_low = _mm_min_epu8(kept_low, _mm_or_si128(bytes, to_added));
-    kept_high = _mm_max_epu8(kept_high, _mm_andnot_si128(to_added, bytes));
-    moved_low = _mm_min_epu8(moved_low, _mm_or_si128(bytes, _mm_xor_si128(to_added, ones)));
-    moved_high = _mm_max_epu8(moved_high, _mm_and_si128(to_added, bytes));
-#endif
-    blocks[kept] = block;
-    leaving[moved] = block;
-    kept += 1 - moves;
-    moved += moves;
+  if (axis == 0) {
+    while (kept < end && blocks[kept].c[0] <= limit) ++kept;
+  } else {
+    ColorBlock* const leaving = scratch_.get();
+    std::uint32_t moved = 0;
+    for (std::uint32_t i = box.begin; i < end; ++i) {
+      const ColorBlock block = blocks[i];
+      const std::uint32_t moves = block.c[axis] > limit;
+      blocks[kept] = block;
+      leaving[moved] = block;
+      kept += 1 - moves;
+      moved += moves;
+    }
+    std::copy(leaving, leaving + moved, blocks + kept);
   }
-  std::copy(leaving, leaving + moved, blocks + kept);
   box.end = kept;
   added.begin = kept;
-#if defined(__SSE2__)
-  SetBounds(chosen, kept_low, kept_high);
-  SetBounds(added_index, moved_low, moved_high);
-#else
   Update(chosen);
   Update(added_index);
-#endif
 }
 
 Failure Quantizer::MedianCut() {
