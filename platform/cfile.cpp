@@ -64,9 +64,9 @@ BOOL CFile::Open(const char* path, UINT flags) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return FALSE;
   if (change) change->Created();
-  // Windows cannot open a folder as a file; POSIX can, for reading.
+  // Windows cannot open a folder as a file; POSIX can, for reading only.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if ((OpenFlagsFor(flags) & O_ACCMODE) == O_RDONLY && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     ::close(fd);
     return FALSE;
   }

@@ -241,21 +241,41 @@ bool ScanIsCurrent(const FolderScan& scan, const struct stat& folder_stat) {
          scan.mtime_ns == Nanoseconds(folder_stat.st_mtim);
 }
 
+// The folder whose time the calling thread's last lookup read. An own change
+// follows the lookup of its path at once, and takes the time from here instead of
+// reading it again.
+struct LookedUpFolder {
+  std::string folder;
+  dev_t device = 0;
+  ino_t inode = 0;
+  long long mtime_ns = 0;
+};
+thread_local std::optional<LookedUpFolder> last_looked_up;
+
 // The host name in folder that a program name stands for: the exact name when it
 // exists, else the first name equal to it but for letter case, else nullopt.
 std::optional<std::string> FindInFolder(const std::string& folder, const struct stat& folder_stat,
                                         const std::string& host_name, const std::string& program_name) {
+  last_looked_up = LookedUpFolder{folder, folder_stat.st_dev, folder_stat.st_ino, Nanoseconds(folder_stat.st_mtim)};
   PlatformState& state = State();
+  bool settled_since_scan = false;
   {
     std::lock_guard lock(state.mutex);
     auto it = state.scans.find(folder);
-    if (it != state.scans.end() && ScanIsCurrent(it->second, folder_stat))
-      return LookUpInScan(it->second, host_name, program_name);
+    if (it != state.scans.end()) {
+      if (ScanIsCurrent(it->second, folder_stat)) return LookUpInScan(it->second, host_name, program_name);
+      // Taken too soon after a change, and the folder has not changed since: a
+      // scan now is one to trust.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      settled_since_scan = it->second.racy && it->second.mtime_ns == Nanoseconds(folder_stat.st_mtim) &&
+                           Nanoseconds(now) - it->second.mtime_ns >= kRacyScanNanoseconds;
+    }
   }
   // A folder that is being written to (a thumbnail store) changes between most
   // lookups; an exact name then needs no rescan.
   struct stat st;
-  if (lstat(JoinHost(folder, host_name).c_str(), &st) == 0) return host_name;
+  if (!settled_since_scan && lstat(JoinHost(folder, host_name).c_str(), &st) == 0) return host_name;
 
   // Scanned without holding the lock, so that other threads' lookups go on.
   FolderScan scan = ScanFolder(folder, folder_stat);
@@ -490,6 +510,14 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
   name_ = std::move(parts.back());
   parts.pop_back();
   folder_ = JoinComponents(parts);
+  if (last_looked_up && last_looked_up->folder == folder_) {
+    have_time_ = true;
+    device_ = last_looked_up->device;
+    inode_ = last_looked_up->inode;
+    mtime_ns_ = last_looked_up->mtime_ns;
+    last_looked_up.reset();
+    return;
+  }
   struct stat st;
   if (stat(folder_.c_str(), &st) != 0) return;
   have_time_ = true;

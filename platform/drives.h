@@ -54,7 +54,8 @@ std::optional<std::string> HostNameToProgramName(std::string_view host_name);
 // program keeps adding to (a thumbnail store of thousands of files) is not read
 // again for every new file. A scan the folder changed under since its last check
 // is dropped as before. Everything in the platform layer that creates, renames or
-// removes a name through program paths does this.
+// removes a name through program paths does this, right after looking up the
+// path (whose reading of the folder's time it then reuses).
 class FolderNameChange {
  public:
   explicit FolderNameChange(std::string_view host_path);

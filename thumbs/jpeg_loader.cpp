@@ -214,25 +214,25 @@ class FileBytes {
   bool ReadFrom(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // A byte more than the size, so that a file grown since is read on.
-    if (!Reserve(static_cast<std::size_t>(st.st_size) + 1)) return false;
-    for (;;) {
-      if (size_ == capacity_ && !Reserve(2 * capacity_)) return false;
-      const ssize_t n = read(fd, data_.get() + size_, capacity_ - size_);
+    // The file as long as it was when opened; what is appended later is the
+    // next picture's concern, as if it had been read a moment earlier.
+    const std::size_t length = static_cast<std::size_t>(st.st_size);
+    if (!Reserve(length)) return false;
+    while (size_ < length) {
+      const ssize_t n = read(fd, data_.get() + size_, length - size_);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
-      if (n == 0) return true;
+      if (n == 0) break;
       size_ += static_cast<std::size_t>(n);
     }
+    return true;
   }
   bool Reserve(std::size_t bytes) {
-    if (bytes <= capacity_) return true;
-    std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[bytes]);
-    if (!grown) return false;
-    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
-    data_ = std::move(grown);
-    capacity_ = bytes;
-    return true;
+    if (bytes <= capacity_ && data_) return true;
+    // At least a byte, so that an empty file still has storage to point at.
+    data_.reset(new (std::nothrow) unsigned char[std::max<std::size_t>(bytes, 1)]);
+    capacity_ = data_ ? bytes : 0;
+    return data_ != nullptr;
   }
 
   std::unique_ptr<unsigned char[]> data_;
