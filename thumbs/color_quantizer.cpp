@@ -379,14 +379,24 @@ void Quantizer::Update(int b) {
   Box& box = boxes_.get()[b];
   const ColorBlock* const blocks = order_.get();
 #if defined(__SSE2__)
-  __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF));
-  __m128i highest = _mm_setzero_si128();
-  for (std::uint32_t i = box.begin; i < box.end; ++i) {
-    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
-    lowest = _mm_min_epu8(lowest, block);
-    highest = _mm_max_epu8(highest, block);
+  // Two blocks a step into separate bounds, which halves the wait of each step for
+  // the one before.
+  __m128i lowest[2] = {_mm_set1_epi8(static_cast<char>(0xFF)), _mm_set1_epi8(static_cast<char>(0xFF))};
+  __m128i highest[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+  std::uint32_t i = box.begin;
+  for (; i + 2 <= box.end; i += 2) {
+    for (int k = 0; k < 2; ++k) {
+      const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i + k));
+      lowest[k] = _mm_min_epu8(lowest[k], block);
+      highest[k] = _mm_max_epu8(highest[k], block);
+    }
   }
-  SetBounds(b, lowest, highest);
+  if (i < box.end) {
+    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
+    lowest[0] = _mm_min_epu8(lowest[0], block);
+    highest[0] = _mm_max_epu8(highest[0], block);
+  }
+  SetBounds(b, _mm_min_epu8(lowest[0], lowest[1]), _mm_max_epu8(highest[0], highest[1]));
 #else
   std::uint8_t low[3], high[3];
   std::fill(low, low + 3, 255);
@@ -421,7 +431,10 @@ void Quantizer::Split(int chosen, int axis) {
   const std::uint32_t end = box.end;
   std::uint32_t kept = box.begin;
   if (axis == 0) {
-    while (kept < end && blocks[kept].c[0] <= limit) ++kept;
+    kept = static_cast<std::uint32_t>(
+        std::partition_point(blocks + box.begin, blocks + end,
+                             [limit](const ColorBlock& block) { return block.c[0] <= limit; }) -
+        blocks);
   } else {
     ColorBlock* const leaving = scratch_.get();
     std::uint32_t moved = 0;
