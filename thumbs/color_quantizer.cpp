@@ -41,17 +41,16 @@ enum class Failure {
   kNotSplittable,
 };
 
-// A colour block: one reduced colour with its pixel count. Boxes hold ranges of
-// the colour list, so the blocks move with their components at hand and a split
-// walks contiguous memory; 16 bytes, aligned, so that the box update takes a whole
-// block in one vector load.
-struct alignas(16) ColorBlock {
+// A colour block: one reduced colour and its id, its position in key order, which
+// the pixels and the pixel counts refer to. Boxes hold ranges of the colour list,
+// so the blocks move with their components at hand and a split walks contiguous
+// memory; 8 bytes, so that a vector load takes two blocks.
+struct alignas(8) ColorBlock {
   std::uint8_t c[3];
-  std::uint32_t count;  // pixels of this colour
-  std::uint32_t id;     // position in key order, which the pixels refer to
-  std::uint32_t unused = 0;
+  std::uint8_t unused;
+  std::uint32_t id;
 };
-static_assert(sizeof(ColorBlock) == 16);
+static_assert(sizeof(ColorBlock) == 8);
 
 // A box's colours are the blocks order[begin, end): a split partitions that range
 // stably, which is the same as moving blocks to the end of the new box's list.
@@ -123,22 +122,22 @@ int Nearest(const std::int16_t (&left)[3][kRequestedColors], const std::int16_t 
 // counts the pixels of each block.
 template <typename PopCount>
 inline void NumberPixelsWith(PopCount count_bits, const std::uint64_t* used, const std::uint32_t* used_before,
-                             std::uint32_t* pixel_blocks, std::uint32_t pixel_count, ColorBlock* blocks) {
+                             std::uint32_t* pixel_blocks, std::uint32_t pixel_count, std::uint32_t* counts) {
   for (std::uint32_t p = 0; p < pixel_count; ++p) {
     const std::uint32_t bucket = pixel_blocks[p];
     const std::uint64_t below = (std::uint64_t{1} << (bucket % 64)) - 1;
     const std::uint32_t id = used_before[bucket / 64] + count_bits(used[bucket / 64] & below);
     pixel_blocks[p] = id;
-    ++blocks[id].count;
+    ++counts[id];
   }
 }
 
 using NumberPixelsFunction = void (*)(const std::uint64_t*, const std::uint32_t*, std::uint32_t*, std::uint32_t,
-                                      ColorBlock*);
+                                      std::uint32_t*);
 
 void NumberPixelsPortable(const std::uint64_t* used, const std::uint32_t* used_before, std::uint32_t* pixel_blocks,
-                          std::uint32_t pixel_count, ColorBlock* blocks) {
-  NumberPixelsWith(CountBits, used, used_before, pixel_blocks, pixel_count, blocks);
+                          std::uint32_t pixel_count, std::uint32_t* counts) {
+  NumberPixelsWith(CountBits, used, used_before, pixel_blocks, pixel_count, counts);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -146,9 +145,9 @@ void NumberPixelsPortable(const std::uint64_t* used, const std::uint32_t* used_b
 __attribute__((target("popcnt"))) void NumberPixelsPopcnt(const std::uint64_t* used,
                                                           const std::uint32_t* used_before,
                                                           std::uint32_t* pixel_blocks, std::uint32_t pixel_count,
-                                                          ColorBlock* blocks) {
+                                                          std::uint32_t* counts) {
   NumberPixelsWith([](std::uint64_t x) { return static_cast<std::uint32_t>(__builtin_popcountll(x)); }, used,
-                   used_before, pixel_blocks, pixel_count, blocks);
+                   used_before, pixel_blocks, pixel_count, counts);
 }
 #endif
 
@@ -161,9 +160,9 @@ NumberPixelsFunction ChooseNumberPixels() {
 }
 
 void NumberPixels(const std::uint64_t* used, const std::uint32_t* used_before, std::uint32_t* pixel_blocks,
-                  std::uint32_t pixel_count, ColorBlock* blocks) {
+                  std::uint32_t pixel_count, std::uint32_t* counts) {
   static const NumberPixelsFunction number = ChooseNumberPixels();
-  number(used, used_before, pixel_blocks, pixel_count, blocks);
+  number(used, used_before, pixel_blocks, pixel_count, counts);
 }
 
 // A value for each of the 256 boxes (0 for boxes not made yet) and which box holds
@@ -257,6 +256,7 @@ class Quantizer {
   ReusedArray<std::uint32_t> used_before_;    // used buckets before each word of bits
   ReusedArray<ColorBlock> order_;             // the colour list, boxes as ranges
   ReusedArray<ColorBlock> scratch_;           // the blocks leaving a box during a split
+  ReusedArray<std::uint32_t> block_counts_;   // the pixels of each block id
   ReusedArray<std::uint8_t> palette_index_;   // the final palette index of each block id
   ReusedArray<Box> boxes_;
   LargestValue color_counts_;  // of each box (at most 262,144)
@@ -327,7 +327,8 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
   }
   block_count_ = colors;
 
-  if (!order_.Reserve(colors) || !scratch_.Reserve(colors) || !palette_index_.Reserve(colors)) {
+  if (!order_.Reserve(colors) || !scratch_.Reserve(colors) || !palette_index_.Reserve(colors) ||
+      !block_counts_.Reserve(colors)) {
     return Failure::kBlockChunk;
   }
   ColorBlock* const blocks = order_.get();
@@ -341,7 +342,9 @@ Failure Quantizer::CollectColors(const unsigned char* source) {
                               0, id};
     }
   }
-  NumberPixels(used, used_before, pixel_blocks, pixel_count, blocks);
+  std::uint32_t* const counts = block_counts_.get();
+  std::fill(counts, counts + colors, 0u);
+  NumberPixels(used, used_before, pixel_blocks, pixel_count, counts);
   return Failure::kNone;
 }
 
@@ -379,24 +382,26 @@ void Quantizer::Update(int b) {
   Box& box = boxes_.get()[b];
   const ColorBlock* const blocks = order_.get();
 #if defined(__SSE2__)
-  // Two blocks a step into separate bounds, which halves the wait of each step for
-  // the one before.
+  // Two blocks a load, and two loads a step into separate bounds, which halves the
+  // wait of each step for the one before.
   __m128i lowest[2] = {_mm_set1_epi8(static_cast<char>(0xFF)), _mm_set1_epi8(static_cast<char>(0xFF))};
   __m128i highest[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
   std::uint32_t i = box.begin;
-  for (; i + 2 <= box.end; i += 2) {
+  for (; i + 4 <= box.end; i += 4) {
     for (int k = 0; k < 2; ++k) {
-      const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i + k));
-      lowest[k] = _mm_min_epu8(lowest[k], block);
-      highest[k] = _mm_max_epu8(highest[k], block);
+      const __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + i + 2 * k));
+      lowest[k] = _mm_min_epu8(lowest[k], pair);
+      highest[k] = _mm_max_epu8(highest[k], pair);
     }
   }
-  if (i < box.end) {
-    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blocks + i));
-    lowest[0] = _mm_min_epu8(lowest[0], block);
+  for (; i < box.end; ++i) {
+    const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blocks + i));
+    lowest[0] = _mm_min_epu8(lowest[0], _mm_unpacklo_epi64(block, block));
     highest[0] = _mm_max_epu8(highest[0], block);
   }
-  SetBounds(b, _mm_min_epu8(lowest[0], lowest[1]), _mm_max_epu8(highest[0], highest[1]));
+  __m128i low = _mm_min_epu8(lowest[0], lowest[1]);
+  __m128i high = _mm_max_epu8(highest[0], highest[1]);
+  SetBounds(b, _mm_min_epu8(low, _mm_unpackhi_epi64(low, low)), _mm_max_epu8(high, _mm_unpackhi_epi64(high, high)));
 #else
   std::uint8_t low[3], high[3];
   std::fill(low, low + 3, 255);
@@ -491,6 +496,7 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
   std::memset(palette, 0, 256 * sizeof(win::RGBQUAD));
   if (colors_ == 0) return;
   const ColorBlock* const blocks = order_.get();
+  const std::uint32_t* const counts = block_counts_.get();
   const Box* const boxes = boxes_.get();
 
   // Pixel-weighted mean of the reduced components, expanded back to 8 bits.
@@ -498,7 +504,7 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
   for (int b = 0; b < colors_; ++b) {
     std::uint64_t sum0 = 0, sum1 = 0, sum2 = 0, total = 0;
     for (std::uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-      const std::uint64_t count = blocks[i].count;
+      const std::uint64_t count = counts[blocks[i].id];
       sum0 += blocks[i].c[0] * count;
       sum1 += blocks[i].c[1] * count;
       sum2 += blocks[i].c[2] * count;
