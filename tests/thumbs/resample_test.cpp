@@ -73,6 +73,31 @@ TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
   }
 }
 
+TEST(ResampleTest, EveryLineLengthAroundTheVectorStepsMatchesTheRule) {
+  // The other side's length is the row length the blending works along: shorter
+  // than one step of eight, exactly one or two, and steps with a remainder; the
+  // transposes meet tiles of 16 that fit, fit exactly and overhang.
+  const int others[] = {1, 5, 7, 8, 9, 15, 16, 17, 24, 31, 33};
+  // One source length to two new ones in turn: the taps of a length are kept.
+  const int lengths[][2] = {{4, 120}, {20, 14}, {20, 120}, {171, 120}};
+  unsigned seed = 500;
+  for (const int other : others) {
+    for (const auto& [from, to] : lengths) {
+      SCOPED_TRACE(std::to_string(other) + " lines, " + std::to_string(from) + " -> " + std::to_string(to));
+      const Plane plane = RandomPlane(from, other, seed++);
+      Plane rows(static_cast<std::size_t>(to * other));
+      Plane scratch(static_cast<std::size_t>((from + to) * other));
+      ResampleRows(plane.data(), from, other, rows.data(), to, scratch.data());
+      EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
+
+      const Plane tall = RandomPlane(other, from, seed++);
+      Plane columns(static_cast<std::size_t>(other * to));
+      ResampleColumns(tall.data(), other, from, columns.data(), to);
+      EXPECT_EQ(columns, thumb_reference::ResampleEachColumn(tall, other, from, to));
+    }
+  }
+}
+
 TEST(ResampleTest, FlatPlaneStaysFlatAndEdgesClampInsteadOfWrapping) {
   Plane scratch((300 + 210) * 3);
   const Plane flat(300 * 3, 77);
@@ -124,6 +149,54 @@ TEST(PreReduceTest, AveragesSharpensAndDropsTheOddLastRowAndColumn) {
   std::uint8_t* const out[3] = {halves[0].data(), halves[1].data(), halves[2].data()};
   HalvePicture(odd.data(), 5, 5, out);
   for (const Plane& half : halves) EXPECT_EQ(half, Plane(4, 0));
+}
+
+TEST(PreReduceTest, EveryWidthAroundTheVectorStepsMatchesTheRule) {
+  // Halved widths below one step of 16 outputs, between 16 and 32, exact
+  // multiples and remainders; the sharpened inner widths (two fewer) likewise.
+  const int half_widths[] = {1, 2, 3, 15, 16, 17, 18, 19, 31, 32, 33, 34, 35, 47, 48, 49, 50, 64, 65, 97};
+  unsigned seed = 300;
+  for (const int hw : half_widths) {
+    for (const int w : {2 * hw, 2 * hw + 1}) {
+      const int h = 7;  // an odd last row, and five sharpened rows
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      const Plane bgr = RandomPlane(3 * w, h, seed++);
+      Plane halves[3], sharpened[3];
+      for (int c = 0; c < 3; ++c) {
+        halves[c].resize(static_cast<std::size_t>(hw * (h / 2)));
+        sharpened[c].resize(halves[c].size());
+      }
+      std::uint8_t* const out[3] = {halves[0].data(), halves[1].data(), halves[2].data()};
+      HalvePicture(bgr.data(), w, h, out);
+      for (int c = 0; c < 3; ++c) {
+        SharpenPlane(halves[c].data(), hw, h / 2, sharpened[c].data());
+        Plane component(static_cast<std::size_t>(w * h));
+        for (int i = 0; i < w * h; ++i)
+          component[static_cast<std::size_t>(i)] = bgr[static_cast<std::size_t>(3 * i + c)];
+        int rw = w, rh = h;
+        ASSERT_EQ(sharpened[c], thumb_reference::PreReduce(component, rw, rh)) << "component " << c;
+      }
+    }
+  }
+}
+
+TEST(PlanesTest, SplitAndMergeEveryLengthAroundTheVectorSteps) {
+  unsigned seed = 700;
+  for (const int pixels : {1, 15, 16, 17, 31, 32, 33, 14400}) {
+    SCOPED_TRACE(pixels);
+    const Plane bgr = RandomPlane(3 * pixels, 1, seed++);
+    Plane planes[3] = {Plane(static_cast<std::size_t>(pixels)), Plane(static_cast<std::size_t>(pixels)),
+                       Plane(static_cast<std::size_t>(pixels))};
+    std::uint8_t* const out[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+    SplitPlanes(bgr.data(), static_cast<std::size_t>(pixels), out);
+    for (int i = 0; i < pixels; ++i) {
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(planes[c][static_cast<std::size_t>(i)], bgr[static_cast<std::size_t>(3 * i + c)]) << i;
+    }
+    Plane merged(bgr.size());
+    MergePlanes(out, static_cast<std::size_t>(pixels), merged.data());
+    EXPECT_EQ(merged, bgr);
+  }
 }
 
 TEST(PlanesTest, SplitAndMergeKeepTheComponentOrder) {
