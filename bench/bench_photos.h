@@ -45,17 +45,32 @@ struct Picture {
 // width and height (0 × 0 when the file cannot be opened). Fast: the loaders'
 // settings (fast integer inverse DCT, no fancy upsampling, no block smoothing),
 // many rows per call, which makes it the limit the loaders are measured against.
+// The file comes through libjpeg's own file source (4 KB a read), or is read
+// whole into memory first, as the loaders do.
 enum class Quality { kBest, kFast };
+enum class Source { kLibraryFile, kWholeFile };
 inline void DecodeToBuffer(const std::string& host_path, Quality quality, unsigned scale, J_COLOR_SPACE space,
-                           int bytes_per_pixel, std::vector<unsigned char>& buffer, int* width, int* height) {
+                           int bytes_per_pixel, std::vector<unsigned char>& buffer, int* width, int* height,
+                           Source source = Source::kLibraryFile) {
   *width = *height = 0;
   std::FILE* file = std::fopen(host_path.c_str(), "rb");
   if (!file) return;
+  std::vector<unsigned char> bytes;
+  if (source == Source::kWholeFile) {
+    std::fseek(file, 0, SEEK_END);
+    bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  }
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, file);
+  if (source == Source::kWholeFile) {
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  } else {
+    jpeg_stdio_src(&cinfo, file);
+  }
   jpeg_read_header(&cinfo, TRUE);
   if (quality == Quality::kFast) {
     cinfo.dct_method = JDCT_IFAST;

@@ -1,7 +1,8 @@
 // Making one thumbnail file (decode at the reduced scale, shrink, quantize, write
 // with its times, the marker created and removed) against libjpeg-turbo decoding
 // the same file at the same scale into a buffer (the limit). The counters
-// "ratio" and "cpu_ratio" are the first over the second.
+// "ratio" and "cpu_ratio" are the first over the second; "whole_file_ratio" is
+// over the same decode of the file read whole into memory first.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -81,7 +82,7 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   CThumbMaker maker(&host);
   const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
   std::vector<unsigned char> buffer(691'200);
-  double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0;
+  double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0, whole_wall = 0;
   const std::string thumbnail_path = "C:\\Thumbs" + relative;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -105,6 +106,12 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
     const auto end = Clock::now();
     const double end_cpu = ThreadSeconds();
+    // The same with the file read whole first, as the loaders read it.
+    bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
+                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer,
+                                 &width, &height, bench_photos::Source::kWholeFile);
+    benchmark::DoNotOptimize(buffer.data());
+    whole_wall += std::chrono::duration<double>(Clock::now() - end).count();
     make_wall += std::chrono::duration<double>(made - start).count();
     limit_wall += std::chrono::duration<double>(end - limit_start).count();
     make_cpu += made_cpu - start_cpu;
@@ -117,6 +124,8 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   state.counters["make_cpu_ms"] = make_cpu * per_picture;
   state.counters["limit_cpu_ms"] = limit_cpu * per_picture;
   state.counters["cpu_ratio"] = make_cpu / limit_cpu;
+  state.counters["whole_file_limit_ms"] = whole_wall * per_picture;
+  state.counters["whole_file_ratio"] = make_wall / whole_wall;
   state.SetLabel(std::string(kSizes[index].name) + " 1/" + std::to_string(kSizes[index].thumbnail_scale));
 }
 

@@ -52,6 +52,21 @@ TEST(PlanThumbnailTest, PreReductionAndPassSizes) {
   EXPECT_EQ(odd.reduced.cy, 180);
 }
 
+// Both passes from length `from` to `to`, over `other` lines of random samples,
+// against the one-dimensional rule applied line by line.
+void ExpectPassesMatchTheRule(int from, int to, int other, unsigned& seed) {
+  const Plane plane = RandomPlane(from, other, seed++);
+  Plane rows(static_cast<std::size_t>(to * other));
+  Plane scratch(static_cast<std::size_t>((from + to) * other));
+  ResampleRows(plane.data(), from, other, rows.data(), to, scratch.data());
+  EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
+
+  const Plane tall = RandomPlane(other, from, seed++);
+  Plane columns(static_cast<std::size_t>(other * to));
+  ResampleColumns(tall.data(), other, from, columns.data(), to);
+  EXPECT_EQ(columns, thumb_reference::ResampleEachColumn(tall, other, from, to));
+}
+
 TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
   // Lengths below 4 read clamped positions; 120 → 120 is the last pass of most pictures.
   const int lengths[][2] = {{1, 120},   {2, 120},   {3, 120},   {4, 120},    {7, 120},  {120, 120},
@@ -59,17 +74,7 @@ TEST(ResampleTest, RowsAndColumnsMatchTheOneDimensionalRule) {
   unsigned seed = 1;
   for (const auto& [from, to] : lengths) {
     SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
-    const int other = 37;  // eight samples a vector step, and a tail
-    const Plane plane = RandomPlane(from, other, seed++);
-    Plane rows(static_cast<std::size_t>(to * other));
-    Plane scratch(static_cast<std::size_t>((from + to) * other));
-    ResampleRows(plane.data(), from, other, rows.data(), to, scratch.data());
-    EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
-
-    const Plane tall = RandomPlane(other, from, seed++);
-    Plane columns(static_cast<std::size_t>(other * to));
-    ResampleColumns(tall.data(), other, from, columns.data(), to);
-    EXPECT_EQ(columns, thumb_reference::ResampleEachColumn(tall, other, from, to));
+    ExpectPassesMatchTheRule(from, to, 37, seed);  // eight samples a vector step, and a tail
   }
 }
 
@@ -84,16 +89,7 @@ TEST(ResampleTest, EveryLineLengthAroundTheVectorStepsMatchesTheRule) {
   for (const int other : others) {
     for (const auto& [from, to] : lengths) {
       SCOPED_TRACE(std::to_string(other) + " lines, " + std::to_string(from) + " -> " + std::to_string(to));
-      const Plane plane = RandomPlane(from, other, seed++);
-      Plane rows(static_cast<std::size_t>(to * other));
-      Plane scratch(static_cast<std::size_t>((from + to) * other));
-      ResampleRows(plane.data(), from, other, rows.data(), to, scratch.data());
-      EXPECT_EQ(rows, thumb_reference::ResampleEachRow(plane, from, other, to));
-
-      const Plane tall = RandomPlane(other, from, seed++);
-      Plane columns(static_cast<std::size_t>(other * to));
-      ResampleColumns(tall.data(), other, from, columns.data(), to);
-      EXPECT_EQ(columns, thumb_reference::ResampleEachColumn(tall, other, from, to));
+      ExpectPassesMatchTheRule(from, to, other, seed);
     }
   }
 }
