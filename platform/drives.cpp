@@ -115,9 +115,32 @@ struct FolderScan {
   ino_t inode = 0;
   long long mtime_ns = 0;
   bool racy = false;
+  // Made while own changes were under way, which it may have missed: no base to
+  // build own changes on.
+  bool overlapped_own_changes = false;
   bool has_case_variants = false;                           // two names equal but for letter case
   std::unordered_set<std::string> names;                    // visible host names
   std::unordered_map<std::string, std::string> by_folded;  // folded code page 932 form -> first host name
+  // The folder's times the scan has been moved on from by the process's own
+  // changes: a change whose lookup read one of them found the folder as the scan
+  // knows it, though another job's change has been applied since.
+  std::array<long long, 8> own_times{};
+  std::size_t own_count = 0;
+
+  bool Knew(long long time_ns) const {
+    return time_ns == mtime_ns ||
+           std::find(own_times.begin(), own_times.begin() + static_cast<std::ptrdiff_t>(own_count), time_ns) !=
+               own_times.begin() + static_cast<std::ptrdiff_t>(own_count);
+  }
+  void MoveOnTo(long long time_ns) {
+    if (time_ns <= mtime_ns) return;
+    if (own_count == own_times.size()) {
+      std::copy(own_times.begin() + 1, own_times.end(), own_times.begin());
+      --own_count;
+    }
+    own_times[own_count++] = mtime_ns;
+    mtime_ns = time_ns;
+  }
 };
 
 using DriveTable = std::array<std::optional<DriveInfo>, 26>;
@@ -128,6 +151,9 @@ struct PlatformState {
   DriveTable drives;
   std::unordered_map<std::string, FolderScan> scans;
   std::size_t cached_names = 0;  // the names held by all scans
+  // Own changes begun and not finished, by folder, and all finished so far.
+  std::unordered_map<std::string, int> changes_in_flight;
+  unsigned long long changes_finished = 0;
 };
 
 PlatformState& State() {
@@ -278,11 +304,23 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
   if (!settled_since_scan && lstat(JoinHost(folder, host_name).c_str(), &st) == 0) return host_name;
 
   // Scanned without holding the lock, so that other threads' lookups go on.
+  bool changes_before;
+  unsigned long long finished_before;
+  {
+    std::lock_guard lock(state.mutex);
+    changes_before = state.changes_in_flight.contains(folder);
+    finished_before = state.changes_finished;
+  }
   FolderScan scan = ScanFolder(folder, folder_stat);
   std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
   std::lock_guard lock(state.mutex);
+  scan.overlapped_own_changes = changes_before || state.changes_in_flight.contains(folder) ||
+                                state.changes_finished != finished_before;
   auto old = state.scans.find(folder);
   if (old != state.scans.end()) {
+    // Another thread's scan, or one brought up to date by own changes, came in
+    // meanwhile and knows a later state of the folder.
+    if (old->second.mtime_ns > scan.mtime_ns) return found;
     state.cached_names -= old->second.names.size();
     state.scans.erase(old);
   }
@@ -510,6 +548,11 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
   name_ = std::move(parts.back());
   parts.pop_back();
   folder_ = JoinComponents(parts);
+  {
+    PlatformState& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.changes_in_flight[folder_];
+  }
   if (last_looked_up && last_looked_up->folder == folder_) {
     have_time_ = true;
     device_ = last_looked_up->device;
@@ -526,6 +569,15 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
   mtime_ns_ = Nanoseconds(st.st_mtim);
 }
 
+FolderNameChange::~FolderNameChange() {
+  if (name_.empty()) return;
+  PlatformState& state = State();
+  std::lock_guard lock(state.mutex);
+  auto it = state.changes_in_flight.find(folder_);
+  if (it != state.changes_in_flight.end() && --it->second == 0) state.changes_in_flight.erase(it);
+  ++state.changes_finished;
+}
+
 void FolderNameChange::Created() { Apply({}, name_); }
 
 void FolderNameChange::Removed() { Apply(name_, {}); }
@@ -535,8 +587,24 @@ void FolderNameChange::RenamedTo(std::string_view new_host_path) {
   Apply(name_, parts.empty() ? std::string_view{} : std::string_view(parts.back()));
 }
 
+// The folded form under which a host name is found, or nullopt for a name the
+// program cannot see.
+std::optional<std::string> FoldedProgramName(std::string_view host_name) {
+  if (host_name.empty()) return std::nullopt;
+  std::optional<std::string> program = HostNameToProgramName(host_name);
+  if (!program) return std::nullopt;
+  return FoldName(*program);
+}
+
 void FolderNameChange::Apply(std::string_view removed_name, std::string_view added_name) {
   if (name_.empty()) return;
+  // All that needs no shared state comes before the lock: the thumbnail tool's
+  // jobs add files to one folder side by side.
+  struct stat after;
+  const bool have_after = have_time_ && stat(folder_.c_str(), &after) == 0;
+  const std::optional<std::string> removed_fold = FoldedProgramName(removed_name);
+  const std::optional<std::string> added_fold = FoldedProgramName(added_name);
+
   PlatformState& state = State();
   std::lock_guard lock(state.mutex);
   auto it = state.scans.find(folder_);
@@ -546,38 +614,34 @@ void FolderNameChange::Apply(std::string_view removed_name, std::string_view add
     state.cached_names -= scan.names.size();
     state.scans.erase(it);
   };
-  // Changed by someone else since it was last checked: the scan is no base to build on.
-  struct stat after;
-  if (!have_time_ || scan.device != device_ || scan.inode != inode_ || scan.mtime_ns != mtime_ns_ ||
-      stat(folder_.c_str(), &after) != 0) {
+  // The scan must have known the folder as the change found it; else someone
+  // else changed it, and the scan is no base to build on.
+  if (!have_after || scan.overlapped_own_changes || scan.device != device_ || scan.inode != inode_ ||
+      !scan.Knew(mtime_ns_)) {
     drop();
     return;
   }
-  if (!removed_name.empty() && scan.names.erase(std::string(removed_name)) > 0) {
+  if (removed_fold && scan.names.erase(std::string(removed_name)) > 0) {
     --state.cached_names;
-    if (std::optional<std::string> program = HostNameToProgramName(removed_name)) {
-      auto match = scan.by_folded.find(FoldName(*program));
-      if (match != scan.by_folded.end() && match->second == removed_name) {
-        // Another name may differ from it only in letter case; only a rescan finds it.
-        if (scan.has_case_variants) {
-          drop();
-          return;
-        }
-        scan.by_folded.erase(match);
+    auto match = scan.by_folded.find(*removed_fold);
+    if (match != scan.by_folded.end() && match->second == removed_name) {
+      // Another name may differ from it only in letter case; only a rescan finds it.
+      if (scan.has_case_variants) {
+        drop();
+        return;
       }
+      scan.by_folded.erase(match);
     }
   }
-  if (!added_name.empty()) {
-    if (std::optional<std::string> program = HostNameToProgramName(added_name);
-        program && scan.names.emplace(added_name).second) {
-      ++state.cached_names;
-      if (!scan.by_folded.emplace(FoldName(*program), added_name).second) scan.has_case_variants = true;
-    }
+  if (added_fold && scan.names.emplace(added_name).second) {
+    ++state.cached_names;
+    if (!scan.by_folded.emplace(*added_fold, added_name).second) scan.has_case_variants = true;
   }
-  // The folder's new time covers this change. Accepted: a name another program
-  // adds within the same clock tick goes unseen until the folder changes again,
-  // and even then only a lookup by a name differing in letter case misses it.
-  scan.mtime_ns = Nanoseconds(after.st_mtim);
+  // The folder's new time covers this change (a later time another job's change
+  // set covers it too). Accepted: a name another program adds within the same
+  // clock tick goes unseen until the folder changes again, and even then only a
+  // lookup by a name differing in letter case misses it.
+  scan.MoveOnTo(Nanoseconds(after.st_mtim));
   scan.racy = false;
 }
 

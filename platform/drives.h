@@ -59,6 +59,7 @@ std::optional<std::string> HostNameToProgramName(std::string_view host_name);
 class FolderNameChange {
  public:
   explicit FolderNameChange(std::string_view host_path);
+  ~FolderNameChange();
   FolderNameChange(const FolderNameChange&) = delete;
   FolderNameChange& operator=(const FolderNameChange&) = delete;
 

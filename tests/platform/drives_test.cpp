@@ -321,11 +321,17 @@ TEST_F(PathTranslation, LookupsFromManyThreads) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 5; ++round) {
-        if (t == 0) {  // own changes, which update the scan the others read
+        // Own changes side by side, as the thumbnail tool's jobs make them; each
+        // thread's new file is found by another letter case while they go on.
+        for (int i = 0; i < 20; ++i) {
+          const std::string name = "Extra" + std::to_string(t) + "_" + std::to_string(i) + ".Tmp";
           win::CFile extra;
-          extra.Open("C:\\Many\\Extra.tmp", win::CFile::modeCreate | win::CFile::modeWrite);
+          if (!extra.Open(("C:\\Many\\" + name).c_str(), win::CFile::modeCreate | win::CFile::modeWrite)) ++wrong[t];
           extra.Close();
-          win::_unlink("C:\\Many\\extra.TMP");
+          std::string upper = name;
+          for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+          if (win::ToHostPath("C:\\Many\\" + upper) != folder + "/" + name) ++wrong[t];
+          if (win::_unlink(("C:\\Many\\" + upper).c_str()) != 0) ++wrong[t];
         }
         for (int i = 0; i < 200; ++i) {
           std::string name = std::to_string(i);
@@ -336,6 +342,7 @@ TEST_F(PathTranslation, LookupsFromManyThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 200);
 }
 
 }  // namespace
