@@ -32,9 +32,7 @@ std::string BrokenPictureMessage(const char* jpeg_path) {
 
 CThumbMaker::CThumbMaker(ThumbMakerHost* host)
     : host_(host), picture_(static_cast<std::size_t>(kWorkPixels) * 3), indices_(kThumbPixelBytes) {
-  for (auto& plane : planes_a_) plane.resize(kWorkPixels);
-  for (auto& plane : planes_b_) plane.resize(kWorkPixels);
-  scratch_.resize(2 * static_cast<std::size_t>(kWorkPixels));
+  EnsureWorkCapacity(kWorkPixels);
 }
 
 CThumbMaker& ProgramThumbMaker() {
@@ -43,10 +41,9 @@ CThumbMaker& ProgramThumbMaker() {
 }
 
 void CThumbMaker::EnsureWorkCapacity(std::size_t pixels) {
-  if (pixels <= planes_a_[0].size()) return;
-  for (auto& plane : planes_a_) plane.resize(pixels);
-  for (auto& plane : planes_b_) plane.resize(pixels);
-  scratch_.resize(2 * pixels);
+  for (auto& plane : planes_a_) plane.Reserve(pixels);
+  for (auto& plane : planes_b_) plane.Reserve(pixels);
+  scratch_.Reserve(2 * pixels);
 }
 
 ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relative_name) {

@@ -4,6 +4,7 @@
 // guarded by a ".Failed" marker so that a picture the decoder cannot handle stops
 // the program at most once.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,25 @@ enum class ThumbResult {
 
 // The fatal message for a picture that cannot be decoded (code page 932).
 std::string BrokenPictureMessage(const char* jpeg_path);
+
+// Work storage whose bytes start undefined: filling megabytes that a small
+// picture never reaches would only fault them in, page by page, in every thread
+// that makes thumbnails.
+class WorkBuffer {
+ public:
+  // Holds at least bytes from now on; the contents do not survive growing.
+  void Reserve(std::size_t bytes) {
+    if (bytes <= size_) return;
+    data_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    size_ = bytes;
+  }
+  unsigned char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<unsigned char[]> data_;
+  std::size_t size_ = 0;
+};
 
 class CThumbMaker {
  public:
@@ -93,9 +113,9 @@ class CThumbMaker {
   int next_entry_ = 0;
   int current_width_ = 0;
   int current_height_ = 0;
-  std::array<std::vector<unsigned char>, 3> planes_a_;
-  std::array<std::vector<unsigned char>, 3> planes_b_;
-  std::vector<unsigned char> scratch_;  // two planes' worth, for turning rows into columns
+  std::array<WorkBuffer, 3> planes_a_;
+  std::array<WorkBuffer, 3> planes_b_;
+  WorkBuffer scratch_;  // two planes' worth, for turning rows into columns
   std::vector<unsigned char> picture_;  // blue, green, red; decoder output, then the result
   std::vector<unsigned char> indices_;
   win::BITMAPINFO256 true_colour_header_{};
