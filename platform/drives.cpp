@@ -145,6 +145,8 @@ struct FolderScan {
 
 using DriveTable = std::array<std::optional<DriveInfo>, 26>;
 
+// Many threads look up at once (the thumbnail tool's jobs), so the lock is held
+// briefly: a scan that is let go is destroyed after the lock is given back.
 struct PlatformState {
   std::mutex mutex;
   bool drives_loaded = false;
@@ -313,6 +315,8 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
   }
   FolderScan scan = ScanFolder(folder, folder_stat);
   std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
+  FolderScan retired;
+  std::unordered_map<std::string, FolderScan> retired_all;
   std::lock_guard lock(state.mutex);
   scan.overlapped_own_changes = changes_before || state.changes_in_flight.contains(folder) ||
                                 state.changes_finished != finished_before;
@@ -322,10 +326,11 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
     // meanwhile and knows a later state of the folder.
     if (old->second.mtime_ns > scan.mtime_ns) return found;
     state.cached_names -= old->second.names.size();
+    retired = std::move(old->second);
     state.scans.erase(old);
   }
   if (state.scans.size() >= kMaxCachedScans || state.cached_names + scan.names.size() > kMaxCachedNames) {
-    state.scans.clear();
+    retired_all.swap(state.scans);
     state.cached_names = 0;
   }
   state.cached_names += scan.names.size();
@@ -606,12 +611,14 @@ void FolderNameChange::Apply(std::string_view removed_name, std::string_view add
   const std::optional<std::string> added_fold = FoldedProgramName(added_name);
 
   PlatformState& state = State();
+  FolderScan retired;
   std::lock_guard lock(state.mutex);
   auto it = state.scans.find(folder_);
   if (it == state.scans.end()) return;
   FolderScan& scan = it->second;
   auto drop = [&] {
     state.cached_names -= scan.names.size();
+    retired = std::move(scan);
     state.scans.erase(it);
   };
   // The scan must have known the folder as the change found it; else someone
