@@ -3,13 +3,16 @@
 # batches of pictures of five sizes, made from a real photograph scaled.
 #   bench/mivu_thumbs_vs_vips.sh [BUILD_DIR]      (default: build)
 # Environment: MIVU_BENCH_PHOTO (the photograph; default the first of Debian's
-# wallpapers in /usr/share/backgrounds), BATCH (pictures per size, default 200; fewer let the start-up and the scan weigh on --jobs 8).
+# wallpapers in /usr/share/backgrounds), BATCH (pictures per size, default 200; fewer let the start-up and the scan weigh on --jobs 8),
+# RUNS (each timing is the fastest of this many runs, default 3: on a shared
+# machine single runs of eight threads vary by half).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
 tool=$build/tools/mivu-thumbs/mivu-thumbs
 batch=${BATCH:-200}
+runs=${RUNS:-3}
 [[ -x $tool ]] || { echo "no $tool: build first (cmake --build $build --target mivu-thumbs)" >&2; exit 1; }
 command -v vipsthumbnail > /dev/null || { echo "vipsthumbnail missing: apt-get install libvips-tools" >&2; exit 1; }
 photo=${MIVU_BENCH_PHOTO:-$(ls /usr/share/backgrounds/*.jpg 2> /dev/null | head -n 1 || true)}
@@ -26,10 +29,21 @@ sizes=("640x480" "1024x768" "1920x1080" "4000x3000" "6000x4000")
 labels=("640 x 480" "1024 x 768" "1920 x 1080" "12 MP" "24 MP")
 
 now() { date +%s.%N; }
-# Milliseconds per picture for a run that took from $1 to $2.
-per_picture() { echo "($2 - $1) * 1000 / $batch" | bc -l; }
+# Milliseconds per picture of the fastest of $runs runs of "$@", each after
+# removing the thumbnails and vips's output of the run before.
+fastest() {
+  local best="" start end ms
+  for ((r = 0; r < runs; r++)); do
+    rm -rf "$work/c/Thumbs" "$work/vips"
+    mkdir -p "$work/vips"
+    start=$(now); "$@" > /dev/null; end=$(now)
+    ms=$(echo "($end - $start) * 1000 / $batch" | bc -l)
+    if [[ -z $best ]] || (($(echo "$ms < $best" | bc -l))); then best=$ms; fi
+  done
+  echo "$best"
+}
 
-echo "photograph: $photo; $batch pictures per size; $(nproc) cores"
+echo "photograph: $photo; $batch pictures per size; fastest of $runs runs; $(nproc) cores"
 printf '%-12s %10s %10s %8s %12s %10s\n' size "mivu ms" "vips ms" "vips/mivu" "8 jobs ms" "8 jobs x"
 for i in "${!sizes[@]}"; do
   size=${sizes[$i]}
@@ -40,17 +54,9 @@ for i in "${!sizes[@]}"; do
   for ((n = 1; n < batch; n++)); do cp "$folder/p0000.jpg" "$folder/p$(printf %04d "$n").jpg"; done
   cat "$folder"/*.jpg > /dev/null  # all runs read from the page cache
 
-  rm -rf "$work/c/Thumbs"
-  start=$(now); "$tool" "C:\\S$size" > /dev/null; end=$(now)
-  mivu=$(per_picture "$start" "$end")
-
-  rm -rf "$work/c/Thumbs"
-  start=$(now); "$tool" --jobs 8 "C:\\S$size" > /dev/null; end=$(now)
-  jobs8=$(per_picture "$start" "$end")
-
-  mkdir -p "$work/vips"
-  start=$(now); vipsthumbnail -s 120x120 -o "$work/vips/%s.jpg" "$folder"/*.jpg; end=$(now)
-  vips=$(per_picture "$start" "$end")
+  mivu=$(fastest "$tool" "C:\\S$size")
+  jobs8=$(fastest "$tool" --jobs 8 "C:\\S$size")
+  vips=$(fastest vipsthumbnail -s 120x120 -o "$work/vips/%s.jpg" "$folder"/*.jpg)
   rm -rf "$work/vips" "$folder"
 
   printf '%-12s %10.2f %10.2f %8.2f %12.2f %10.2f\n' "${labels[$i]}" "$mivu" "$vips" \

@@ -104,13 +104,12 @@ int main(int argc, char** argv) {
 
   std::vector<PictureCheck> missing;
   int current = 0;
-  for (const std::string& jpeg : jpegs) {
-    PictureCheck check;
-    if (!CheckPicture(jpeg, store, &check)) continue;  // vanished since the listing
-    if (check.current)
+  for (std::optional<PictureCheck>& check : CheckPictures(jpegs, store, options.jobs)) {
+    if (!check) continue;  // vanished since the listing
+    if (check->current)
       ++current;
     else
-      missing.push_back(std::move(check));
+      missing.push_back(std::move(*check));
   }
   const int pictures = current + static_cast<int>(missing.size());
   const int shared = RemoveSharedThumbnails(missing);

@@ -1,8 +1,11 @@
 #include "tools/mivu-thumbs/picture_scan.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "app/shell_utils.h"
 #include "folder/folder_table.h"
@@ -71,6 +74,24 @@ bool CheckPicture(const std::string& jpeg_path, const std::string& store, Pictur
   check->relative_name = ThumbnailRelativeName(base.c_str(), tag);
   check->current = IsThumbnailCurrent(store + check->relative_name, status.m_mtime) != 0;
   return true;
+}
+
+std::vector<std::optional<PictureCheck>> CheckPictures(const std::vector<std::string>& jpeg_paths,
+                                                       const std::string& store, int jobs) {
+  std::vector<std::optional<PictureCheck>> checks(jpeg_paths.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < jpeg_paths.size();) {
+      PictureCheck check;
+      if (CheckPicture(jpeg_paths[i], store, &check)) checks[i] = std::move(check);
+    }
+  };
+  const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(jpeg_paths.size())));
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return checks;
 }
 
 int RemoveSharedThumbnails(std::vector<PictureCheck>& pictures) {

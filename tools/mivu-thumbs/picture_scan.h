@@ -1,6 +1,7 @@
 #pragma once
 // Finding the pictures of folder trees and whether their thumbnails are current,
 // the way bulk thumbnail creation scans a folder.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct PictureCheck {
 // Reads the picture's status and looks for its thumbnail in the store. false when
 // the picture's status cannot be read (it vanished since the listing).
 bool CheckPicture(const std::string& jpeg_path, const std::string& store, PictureCheck* check);
+
+// CheckPicture for each picture, in the order given; nullopt for a picture that
+// vanished. A check is a few status reads: `jobs` threads share them out, as
+// they would otherwise come before any thumbnail is made.
+std::vector<std::optional<PictureCheck>> CheckPictures(const std::vector<std::string>& jpeg_paths,
+                                                       const std::string& store, int jobs);
 
 // Keeps the first of the pictures that share a thumbnail name (copies of one
 // picture in several folders: same name, size and time) and returns how many

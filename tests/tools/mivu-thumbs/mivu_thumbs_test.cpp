@@ -59,11 +59,14 @@ class MivuThumbsTest : public ::testing::Test {
     for (const std::string& folder : ListFolderTree(root)) ListJpegFiles(folder, jpegs);
     std::vector<PictureCheck> missing;
     if (current) *current = 0;
-    for (const std::string& jpeg : jpegs) {
-      PictureCheck check;
-      EXPECT_TRUE(CheckPicture(jpeg, "C:\\Thumbs", &check)) << jpeg;
-      if (!check.current)
-        missing.push_back(check);
+    const std::vector<std::optional<PictureCheck>> checks = CheckPictures(jpegs, "C:\\Thumbs", 3);
+    EXPECT_EQ(checks.size(), jpegs.size());
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+      EXPECT_TRUE(checks[i]) << jpegs[i];
+      if (!checks[i]) continue;
+      EXPECT_EQ(checks[i]->jpeg_path, jpegs[i]);  // in the order given
+      if (!checks[i]->current)
+        missing.push_back(*checks[i]);
       else if (current)
         ++*current;
     }
@@ -112,6 +115,10 @@ TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
 
   PictureCheck check;
   EXPECT_FALSE(CheckPicture("C:\\P\\gone.jpg", "C:\\Thumbs", &check));
+  const auto checks = CheckPictures({"C:\\P\\a.jpg", "C:\\P\\gone.jpg"}, "C:\\Thumbs", 2);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_TRUE(checks[0]);
+  EXPECT_FALSE(checks[1]);
 }
 
 TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
