@@ -124,7 +124,7 @@ struct FolderScan {
   // The folder's times the scan has been moved on from by the process's own
   // changes: a change whose lookup read one of them found the folder as the scan
   // knows it, though another job's change has been applied since.
-  std::array<long long, 8> own_times{};
+  std::array<long long, 64> own_times{};
   std::size_t own_count = 0;
 
   bool Knew(long long time_ns) const {
@@ -145,6 +145,14 @@ struct FolderScan {
 
 using DriveTable = std::array<std::optional<DriveInfo>, 26>;
 
+}  // namespace
+
+struct FolderChangeLock {
+  std::mutex mutex;
+};
+
+namespace {
+
 // Many threads look up at once (the thumbnail tool's jobs), so the lock is held
 // briefly: a scan that is let go is destroyed after the lock is given back.
 struct PlatformState {
@@ -155,6 +163,7 @@ struct PlatformState {
   std::size_t cached_names = 0;  // the names held by all scans
   // Own changes begun and not finished, by folder, and all finished so far.
   std::unordered_map<std::string, int> changes_in_flight;
+  std::unordered_map<std::string, std::shared_ptr<FolderChangeLock>> change_locks;
   unsigned long long changes_finished = 0;
 };
 
@@ -279,18 +288,25 @@ struct LookedUpFolder {
   long long mtime_ns = 0;
 };
 thread_local std::optional<LookedUpFolder> last_looked_up;
+// The folders whose own change the calling thread is making.
+thread_local std::vector<std::string> folders_changing;
 
 // The host name in folder that a program name stands for: the exact name when it
 // exists, else the first name equal to it but for letter case, else nullopt.
-std::optional<std::string> FindInFolder(const std::string& folder, const struct stat& folder_stat,
+std::optional<std::string> FindInFolder(const std::string& folder, const struct stat& stat_given,
                                         const std::string& host_name, const std::string& program_name) {
-  last_looked_up = LookedUpFolder{folder, folder_stat.st_dev, folder_stat.st_ino, Nanoseconds(folder_stat.st_mtim)};
   PlatformState& state = State();
+  struct stat folder_stat = stat_given;
   bool settled_since_scan = false;
-  {
-    std::lock_guard lock(state.mutex);
-    auto it = state.scans.find(folder);
-    if (it != state.scans.end()) {
+  // Again after waiting for another thread's own change, a few times at most.
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    last_looked_up = LookedUpFolder{folder, folder_stat.st_dev, folder_stat.st_ino, Nanoseconds(folder_stat.st_mtim)};
+    std::shared_ptr<FolderChangeLock> under_way;
+    {
+      std::lock_guard lock(state.mutex);
+      auto it = state.scans.find(folder);
+      if (it == state.scans.end()) break;
       if (ScanIsCurrent(it->second, folder_stat)) return LookUpInScan(it->second, host_name, program_name);
       // Taken too soon after a change, and the folder has not changed since: a
       // scan now is one to trust.
@@ -298,28 +314,56 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
       clock_gettime(CLOCK_REALTIME, &now);
       settled_since_scan = it->second.racy && it->second.mtime_ns == Nanoseconds(folder_stat.st_mtim) &&
                            Nanoseconds(now) - it->second.mtime_ns >= kRacyScanNanoseconds;
+      // Another thread's own change, made and not yet told to the scan, puts the
+      // folder's time ahead of it.
+      const bool own_change = std::find(folders_changing.begin(), folders_changing.end(), folder) !=
+                              folders_changing.end();
+      if (attempt + 1 < kAttempts && !own_change && state.changes_in_flight.contains(folder)) {
+        auto lock_it = state.change_locks.find(folder);
+        if (lock_it != state.change_locks.end()) under_way = lock_it->second;
+      }
     }
+    if (!under_way) break;
+    { std::lock_guard wait(under_way->mutex); }
+    if (stat(folder.c_str(), &folder_stat) != 0) return std::nullopt;
   }
   // A folder that is being written to (a thumbnail store) changes between most
   // lookups; an exact name then needs no rescan.
   struct stat st;
   if (!settled_since_scan && lstat(JoinHost(folder, host_name).c_str(), &st) == 0) return host_name;
 
-  // Scanned without holding the lock, so that other threads' lookups go on.
+  // Scanned without holding the lock, so that other threads' lookups go on. In a
+  // folder the process has changed before, its own changes wait for the scan, so
+  // that it misses none; elsewhere one that comes meanwhile marks the scan.
   bool changes_before;
   unsigned long long finished_before;
+  std::shared_ptr<FolderChangeLock> changes_lock;
   {
     std::lock_guard lock(state.mutex);
     changes_before = state.changes_in_flight.contains(folder);
     finished_before = state.changes_finished;
+    const bool own_change =
+        std::find(folders_changing.begin(), folders_changing.end(), folder) != folders_changing.end();
+    auto lock_it = state.change_locks.find(folder);
+    if (!own_change && lock_it != state.change_locks.end()) changes_lock = lock_it->second;
+  }
+  std::unique_lock<std::mutex> no_changes;
+  if (changes_lock) {
+    no_changes = std::unique_lock(changes_lock->mutex);
+    // A change waited for has moved the folder's time on.
+    if (stat(folder.c_str(), &folder_stat) != 0) return std::nullopt;
   }
   FolderScan scan = ScanFolder(folder, folder_stat);
   std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
   FolderScan retired;
   std::unordered_map<std::string, FolderScan> retired_all;
   std::lock_guard lock(state.mutex);
-  scan.overlapped_own_changes = changes_before || state.changes_in_flight.contains(folder) ||
-                                state.changes_finished != finished_before;
+  scan.overlapped_own_changes = !changes_lock && (changes_before || state.changes_in_flight.contains(folder) ||
+                                                  state.changes_finished != finished_before);
+  // A folder the process is busy changing is always recent; what such a scan
+  // could miss in its clock tick are own changes, which wait for it and are then
+  // applied to it (another program's are the race accepted above).
+  if (changes_lock && changes_before) scan.racy = false;
   auto old = state.scans.find(folder);
   if (old != state.scans.end()) {
     // Another thread's scan, or one brought up to date by own changes, came in
@@ -553,8 +597,16 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
   name_ = std::move(parts.back());
   parts.pop_back();
   folder_ = JoinComponents(parts);
+  PlatformState& state = State();
   {
-    PlatformState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::shared_ptr<FolderChangeLock>& slot = state.change_locks[folder_];
+    if (!slot) slot = std::make_shared<FolderChangeLock>();
+    lock_ = slot;
+  }
+  lock_->mutex.lock();
+  folders_changing.push_back(folder_);
+  {
     std::lock_guard lock(state.mutex);
     ++state.changes_in_flight[folder_];
   }
@@ -576,11 +628,15 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
 
 FolderNameChange::~FolderNameChange() {
   if (name_.empty()) return;
-  PlatformState& state = State();
-  std::lock_guard lock(state.mutex);
-  auto it = state.changes_in_flight.find(folder_);
-  if (it != state.changes_in_flight.end() && --it->second == 0) state.changes_in_flight.erase(it);
-  ++state.changes_finished;
+  {
+    PlatformState& state = State();
+    std::lock_guard lock(state.mutex);
+    auto it = state.changes_in_flight.find(folder_);
+    if (it != state.changes_in_flight.end() && --it->second == 0) state.changes_in_flight.erase(it);
+    ++state.changes_finished;
+  }
+  folders_changing.erase(std::find(folders_changing.begin(), folders_changing.end(), folder_));
+  lock_->mutex.unlock();
 }
 
 void FolderNameChange::Created() { Apply({}, name_); }

@@ -1,6 +1,7 @@
 #pragma once
 // Virtual drive letters mapped to host folders, and the translation of program
 // paths ("C:\Photos\a.jpg", code page 932) to host paths (UTF-8) and back.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +56,12 @@ std::optional<std::string> HostNameToProgramName(std::string_view host_name);
 // again for every new file. A scan the folder changed under since its last check
 // is dropped as before. Everything in the platform layer that creates, renames or
 // removes a name through program paths does this, right after looking up the
-// path (whose reading of the folder's time it then reuses).
+// path (whose reading of the folder's time it then reuses). Own changes to one
+// folder go one at a time, and a lookup that finds one under way waits for it
+// instead of reading the folder again; a thread makes at most one at a time,
+// or two to different folders in the order of their host paths.
+struct FolderChangeLock;
+
 class FolderNameChange {
  public:
   explicit FolderNameChange(std::string_view host_path);
@@ -75,6 +81,7 @@ class FolderNameChange {
 
   std::string folder_;
   std::string name_;
+  std::shared_ptr<FolderChangeLock> lock_;  // held: own changes to a folder go one at a time
   bool have_time_ = false;
   unsigned long long device_ = 0, inode_ = 0;
   long long mtime_ns_ = 0;

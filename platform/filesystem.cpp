@@ -205,9 +205,16 @@ int rename(const char* old_name, const char* new_name) {
   // The target as Windows sees it: any name equal to it but for letter case.
   std::optional<std::string> existing = ToHostPath(new_name);
   const bool same_folder = FolderOf(*from) == FolderOf(*to);
-  FolderNameChange from_change(*from);
-  std::optional<FolderNameChange> to_change;
-  if (!same_folder) to_change.emplace(*to);
+  // Two folders' changes are begun in the order of their paths, so that two
+  // renames crossing each other cannot wait for each other.
+  std::optional<FolderNameChange> from_change, to_change;
+  if (same_folder || FolderOf(*from) < FolderOf(*to)) {
+    from_change.emplace(*from);
+    if (!same_folder) to_change.emplace(*to);
+  } else {
+    to_change.emplace(*to);
+    from_change.emplace(*from);
+  }
   struct stat existing_stat;
   if (existing && lstat(existing->c_str(), &existing_stat) == 0) {
     bool case_change = SameFile(from_stat, existing_stat) && FolderOf(*from) == FolderOf(*existing) &&
@@ -222,9 +229,9 @@ int rename(const char* old_name, const char* new_name) {
     return -1;
   }
   if (same_folder) {
-    from_change.RenamedTo(*to);
+    from_change->RenamedTo(*to);
   } else {
-    from_change.Removed();
+    from_change->Removed();
     to_change->Created();
   }
   return 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/drives.h"
 #include "tests/support/test_support.h"
@@ -76,6 +77,32 @@ TEST_F(FileSystem, UnlinkDeletesFilesOnly) {
   // Windows refuses to delete a read-only file.
   EXPECT_EQ(win::_unlink("C:\\Pics\\ro.jpg"), -1);
   EXPECT_TRUE(HostExists("/Pics/ro.jpg"));
+}
+
+TEST_F(FileSystem, RenamesCrossingBetweenTwoFoldersDoNotWaitForEachOther) {
+  // One thread moves its file from Pics to Other and back, the other its own the
+  // other way round, so that their renames take the two folders in both orders.
+  config_.Host("c/Other");
+  WriteHostFile(c_ + "/Pics/1.jpg", "1");
+  WriteHostFile(c_ + "/Other/2.jpg", "2");
+  auto shuttle = [](const std::string& home, const std::string& away, const std::string& name) {
+    const std::string at_home = home + "\\" + name, away_from_home = away + "\\" + name;
+    int moved = 0;
+    for (int i = 0; i < 200; ++i) {
+      moved += win::rename(at_home.c_str(), away_from_home.c_str()) == 0;
+      moved += win::rename(away_from_home.c_str(), at_home.c_str()) == 0;
+    }
+    return moved;
+  };
+  int first = 0, second = 0;
+  std::thread one([&] { first = shuttle("C:\\Pics", "C:\\Other", "1.jpg"); });
+  std::thread two([&] { second = shuttle("C:\\Other", "C:\\Pics", "2.jpg"); });
+  one.join();
+  two.join();
+  EXPECT_EQ(first, 400);
+  EXPECT_EQ(second, 400);
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/1.jpg"), "1");
+  EXPECT_EQ(ReadHostFile(c_ + "/Other/2.jpg"), "2");
 }
 
 TEST_F(FileSystem, RenameNeverOverwrites) {

@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
       if (seen.insert(jpeg).second) jpegs.push_back(std::move(jpeg));
   }
 
+  // Made before the checks, which otherwise look for each thumbnail in a folder
+  // that does not exist yet.
+  if (!options.list_only && !jpegs.empty() && !MakeStore(store)) {
+    std::fprintf(stderr, "mivu-thumbs: cannot create the thumbnail store %s\n", Shown(store).c_str());
+    return 1;
+  }
   std::vector<PictureCheck> missing;
   int current = 0;
   for (std::optional<PictureCheck>& check : CheckPictures(jpegs, store, options.jobs)) {
@@ -118,11 +124,6 @@ int main(int argc, char** argv) {
   if (shared) std::printf(" (%d shared with another copy of the picture)", shared);
   std::printf(", store %s\n", Shown(store).c_str());
   if (options.list_only || missing.empty()) return status;
-
-  if (!MakeStore(store)) {
-    std::fprintf(stderr, "mivu-thumbs: cannot create the thumbnail store %s\n", Shown(store).c_str());
-    return 1;
-  }
 
   const int total = static_cast<int>(missing.size());
   const int width = static_cast<int>(std::to_string(total).size());
