@@ -362,7 +362,7 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
                                                   state.changes_finished != finished_before);
   // A folder the process is busy changing is always recent; what such a scan
   // could miss in its clock tick are own changes, which wait for it and are then
-  // applied to it (another program's are the race accepted above).
+  // applied to it (another program's are the race FolderNameChange::Apply accepts).
   if (changes_lock && changes_before) scan.racy = false;
   auto old = state.scans.find(folder);
   if (old != state.scans.end()) {
@@ -600,6 +600,9 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
   PlatformState& state = State();
   {
     std::lock_guard lock(state.mutex);
+    // A long run over thousands of folders keeps only the locks in use.
+    if (state.change_locks.size() >= kMaxCachedScans)
+      std::erase_if(state.change_locks, [](const auto& entry) { return entry.second.use_count() == 1; });
     std::shared_ptr<FolderChangeLock>& slot = state.change_locks[folder_];
     if (!slot) slot = std::make_shared<FolderChangeLock>();
     lock_ = slot;
