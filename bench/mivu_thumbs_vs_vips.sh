@@ -5,7 +5,8 @@
 # Environment: MIVU_BENCH_PHOTO (the photograph; default the first of Debian's
 # wallpapers in /usr/share/backgrounds), BATCH (pictures per size, default 200; fewer let the start-up and the scan weigh on --jobs 8),
 # RUNS (each timing is the fastest of this many runs, default 3: on a shared
-# machine single runs of eight threads vary by half).
+# machine single runs of eight threads vary by half), SAME_SIZE=1 (identical
+# copies, whose thumbnails all go into one store sub-folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,7 +52,15 @@ for i in "${!sizes[@]}"; do
   mkdir -p "$folder"
   # A camera-like file: quality 90, 4:2:0 chroma.
   vips thumbnail "$photo" "$folder/p0000.jpg[Q=90,strip]" "${size%x*}" --height "${size#*x}" --size force
-  for ((n = 1; n < batch; n++)); do cp "$folder/p0000.jpg" "$folder/p$(printf %04d "$n").jpg"; done
+  # Copies of one photograph, each a few bytes longer past its end (which decoders
+  # do not read), so that their sizes differ as real photographs' do: a
+  # thumbnail's store sub-folder follows from the size and time, and identical
+  # copies would all go into one (SAME_SIZE=1 keeps them identical).
+  for ((n = 1; n < batch; n++)); do
+    copy="$folder/p$(printf %04d "$n").jpg"
+    cp "$folder/p0000.jpg" "$copy"
+    [[ ${SAME_SIZE:-0} == 1 ]] || head -c $((n % 199)) /dev/zero >> "$copy"
+  done
   cat "$folder"/*.jpg > /dev/null  # all runs read from the page cache
 
   mivu=$(fastest "$tool" "C:\\S$size")
