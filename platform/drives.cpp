@@ -1,6 +1,7 @@
 #include "platform/drives.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -115,6 +117,7 @@ struct FolderScan {
   ino_t inode = 0;
   long long mtime_ns = 0;
   bool racy = false;
+  bool unread = false;  // the folder could not be read
   // Made while own changes were under way, which it may have missed: no base to
   // build own changes on.
   bool overlapped_own_changes = false;
@@ -153,10 +156,35 @@ struct FolderChangeLock {
 
 namespace {
 
+// Held for well under a microsecond at a time, by every lookup of every thread:
+// a thread that finds it taken spins a little before sleeping, rather than
+// handing it on through the scheduler, which takes tens of microseconds.
+class SpinningMutex {
+ public:
+  SpinningMutex() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+  }
+  SpinningMutex(const SpinningMutex&) = delete;
+  SpinningMutex& operator=(const SpinningMutex&) = delete;
+  ~SpinningMutex() { pthread_mutex_destroy(&mutex_); }
+  void lock() { pthread_mutex_lock(&mutex_); }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+
+ private:
+  pthread_mutex_t mutex_;
+};
+
 // Many threads look up at once (the thumbnail tool's jobs), so the lock is held
 // briefly: a scan that is let go is destroyed after the lock is given back.
 struct PlatformState {
-  std::mutex mutex;
+  SpinningMutex mutex;
+  // Raised by every reload: each thread keeps its own copy of the drive table,
+  // taken again when this has moved on.
+  std::atomic<unsigned> drives_generation{1};
   bool drives_loaded = false;
   DriveTable drives;
   std::unordered_map<std::string, FolderScan> scans;
@@ -238,6 +266,20 @@ const DriveTable& Drives(PlatformState& state) {
   return state.drives;
 }
 
+// Every path a thread translates asks for its drive: from the thread's own copy
+// of the table, without the lock the lookups share.
+const DriveTable& ThreadDrives() {
+  thread_local unsigned copied_generation = 0;
+  thread_local DriveTable copy;
+  PlatformState& state = State();
+  if (copied_generation != state.drives_generation.load(std::memory_order_acquire)) {
+    std::lock_guard lock(state.mutex);
+    copy = Drives(state);
+    copied_generation = state.drives_generation.load(std::memory_order_relaxed);
+  }
+  return copy;
+}
+
 // Reads the folder's names. folder_stat was taken before the read, so a change
 // during the read shows as a newer time at the next validation.
 FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat) {
@@ -250,7 +292,7 @@ FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat)
   scan.racy = Nanoseconds(now) - scan.mtime_ns < kRacyScanNanoseconds;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) {
-    scan.racy = true;  // nothing learnt; try again next time
+    scan.racy = scan.unread = true;  // nothing learnt; try again next time
     return scan;
   }
   while (const dirent* entry = readdir(dir)) {
@@ -276,6 +318,34 @@ std::optional<std::string> LookUpInScan(const FolderScan& scan, const std::strin
 bool ScanIsCurrent(const FolderScan& scan, const struct stat& folder_stat) {
   return !scan.racy && scan.device == folder_stat.st_dev && scan.inode == folder_stat.st_ino &&
          scan.mtime_ns == Nanoseconds(folder_stat.st_mtim);
+}
+
+// Scans let go, destroyed by their holder after the lock is given back.
+struct RetiredScans {
+  FolderScan one;
+  std::unordered_map<std::string, FolderScan> all;
+};
+
+// Keeps a new scan of the folder, unless one that knows a later state of it came
+// in meanwhile (another thread's, or one brought up to date by own changes). The
+// caller holds the lock.
+void KeepScan(PlatformState& state, const std::string& folder, FolderScan scan, RetiredScans& retired) {
+  auto old = state.scans.find(folder);
+  if (old != state.scans.end()) {
+    if (old->second.mtime_ns > scan.mtime_ns) {
+      retired.one = std::move(scan);
+      return;
+    }
+    state.cached_names -= old->second.names.size();
+    retired.one = std::move(old->second);
+    state.scans.erase(old);
+  }
+  if (state.scans.size() >= kMaxCachedScans || state.cached_names + scan.names.size() > kMaxCachedNames) {
+    retired.all.swap(state.scans);
+    state.cached_names = 0;
+  }
+  state.cached_names += scan.names.size();
+  state.scans.emplace(folder, std::move(scan));
 }
 
 // The folder whose time the calling thread's last lookup read. An own change
@@ -355,8 +425,7 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
   }
   FolderScan scan = ScanFolder(folder, folder_stat);
   std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
-  FolderScan retired;
-  std::unordered_map<std::string, FolderScan> retired_all;
+  RetiredScans retired;
   std::lock_guard lock(state.mutex);
   scan.overlapped_own_changes = !changes_lock && (changes_before || state.changes_in_flight.contains(folder) ||
                                                   state.changes_finished != finished_before);
@@ -364,21 +433,7 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
   // could miss in its clock tick are own changes, which wait for it and are then
   // applied to it (another program's are the race FolderNameChange::Apply accepts).
   if (changes_lock && changes_before) scan.racy = false;
-  auto old = state.scans.find(folder);
-  if (old != state.scans.end()) {
-    // Another thread's scan, or one brought up to date by own changes, came in
-    // meanwhile and knows a later state of the folder.
-    if (old->second.mtime_ns > scan.mtime_ns) return found;
-    state.cached_names -= old->second.names.size();
-    retired = std::move(old->second);
-    state.scans.erase(old);
-  }
-  if (state.scans.size() >= kMaxCachedScans || state.cached_names + scan.names.size() > kMaxCachedNames) {
-    retired_all.swap(state.scans);
-    state.cached_names = 0;
-  }
-  state.cached_names += scan.names.size();
-  state.scans.emplace(folder, std::move(scan));
+  KeepScan(state, folder, std::move(scan), retired);
   return found;
 }
 
@@ -432,6 +487,7 @@ void ReloadPlatformConfig() {
   PlatformState& state = State();
   std::lock_guard lock(state.mutex);
   state.drives_loaded = false;
+  state.drives_generation.fetch_add(1, std::memory_order_release);
   state.scans.clear();
   state.cached_names = 0;
 }
@@ -439,9 +495,7 @@ void ReloadPlatformConfig() {
 std::optional<DriveInfo> GetDriveMapping(char letter) {
   letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
   if (letter < 'A' || letter > 'Z') return std::nullopt;
-  PlatformState& state = State();
-  std::lock_guard lock(state.mutex);
-  return Drives(state)[static_cast<std::size_t>(letter - 'A')];
+  return ThreadDrives()[static_cast<std::size_t>(letter - 'A')];
 }
 
 std::size_t LastComponentStart(std::string_view program_path) {
@@ -563,19 +617,15 @@ std::optional<std::string> ToProgramPath(std::string_view host_path) {
 
   int best_letter = -1;
   std::size_t best_depth = 0;
-  {
-    PlatformState& state = State();
-    std::lock_guard lock(state.mutex);
-    const DriveTable& drives = Drives(state);
-    for (std::size_t letter = 0; letter < drives.size(); ++letter) {
-      if (!drives[letter]) continue;
-      std::vector<std::string> root = HostComponents(drives[letter]->host_folder);
-      if (root.size() > parts.size()) continue;
-      if (best_letter >= 0 && root.size() <= best_depth) continue;
-      if (!std::equal(root.begin(), root.end(), parts.begin())) continue;
-      best_letter = static_cast<int>(letter);
-      best_depth = root.size();
-    }
+  const DriveTable& drives = ThreadDrives();
+  for (std::size_t letter = 0; letter < drives.size(); ++letter) {
+    if (!drives[letter]) continue;
+    std::vector<std::string> root = HostComponents(drives[letter]->host_folder);
+    if (root.size() > parts.size()) continue;
+    if (best_letter >= 0 && root.size() <= best_depth) continue;
+    if (!std::equal(root.begin(), root.end(), parts.begin())) continue;
+    best_letter = static_cast<int>(letter);
+    best_depth = root.size();
   }
   if (best_letter < 0) return std::nullopt;
 
@@ -643,6 +693,34 @@ FolderNameChange::~FolderNameChange() {
 }
 
 void FolderNameChange::Created() { Apply({}, name_); }
+
+void FolderNameChange::CreatedFolder() {
+  Created();
+  if (name_.empty()) return;
+  // A scan right after the folder was made would count as taken too soon after a
+  // change, and be taken again at every lookup until the folder settles: the
+  // first checks of a new thumbnail store. It is trusted as a scan after an own
+  // change is (the race FolderNameChange::Apply accepts).
+  const std::string folder = JoinHost(folder_, name_);
+  PlatformState& state = State();
+  bool changes_before;
+  unsigned long long finished_before;
+  {
+    std::lock_guard lock(state.mutex);
+    changes_before = state.changes_in_flight.contains(folder);
+    finished_before = state.changes_finished;
+  }
+  struct stat folder_stat;
+  if (stat(folder.c_str(), &folder_stat) != 0 || !S_ISDIR(folder_stat.st_mode)) return;
+  FolderScan scan = ScanFolder(folder, folder_stat);
+  if (scan.unread) return;
+  scan.racy = false;
+  RetiredScans retired;
+  std::lock_guard lock(state.mutex);
+  scan.overlapped_own_changes = changes_before || state.changes_in_flight.contains(folder) ||
+                                state.changes_finished != finished_before;
+  KeepScan(state, folder, std::move(scan), retired);
+}
 
 void FolderNameChange::Removed() { Apply(name_, {}); }
 

@@ -71,6 +71,8 @@ class FolderNameChange {
 
   // host_path exists now (a new file or folder; an existing one changes nothing).
   void Created();
+  // Created, and host_path is a folder just made: what it holds is known now.
+  void CreatedFolder();
   // host_path exists no longer.
   void Removed();
   // host_path was renamed to new_host_path, in the same folder.

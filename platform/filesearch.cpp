@@ -213,6 +213,10 @@ int _findnext(std::intptr_t handle, _finddata_t* data) {
   return 0;
 }
 
+bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
+  return MatchesWindowsPattern(name, pattern);
+}
+
 int _findclose(std::intptr_t handle) {
   SearchTable& table = Searches();
   std::lock_guard lock(table.mutex);

@@ -2,6 +2,7 @@
 // The C run-time's file search on program paths, with Windows semantics.
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 
 namespace win {
 
@@ -25,5 +26,9 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data);
 // Returns 0 with the next match, -1 at the end.
 int _findnext(std::intptr_t handle, _finddata_t* data);
 int _findclose(std::intptr_t handle);
+
+// Whether a search with the pattern (a last component such as "*.jpg") finds a
+// file of this name: one search of "*.*" can then serve several patterns.
+bool MatchesSearchPattern(std::string_view name, std::string_view pattern);
 
 }  // namespace win

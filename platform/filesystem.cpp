@@ -167,7 +167,7 @@ int _mkdir(const char* path) {
   }
   FolderNameChange change(*host);
   if (mkdir(host->c_str(), 0777) != 0) return -1;
-  change.Created();
+  change.CreatedFolder();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -11,6 +12,8 @@
 
 #include "app/shell_utils.h"
 #include "platform/cp932.h"
+#include "platform/filesearch.h"
+#include "platform/filesystem.h"
 #include "platform/profile.h"
 #include "tools/mivu-thumbs/picture_scan.h"
 #include "tools/mivu-thumbs/thumbnail_batch.h"
@@ -47,11 +50,24 @@ struct CaseInsensitive {
   }
 };
 
-// The store and its sub-folders a … z, made when missing.
+// The store and its sub-folders a … z, made when missing. One search of the store
+// finds the sub-folders there already.
 bool MakeStore(const std::string& store) {
   if (!MakeFolders(store)) return false;
-  for (char c = 'a'; c <= 'z'; ++c)
-    if (!MakeFolders(store + "\\" + c)) return false;
+  std::set<char> present;
+  win::_finddata_t data;
+  if (const std::intptr_t handle = win::_findfirst((store + "\\*.*").c_str(), &data); handle != -1) {
+    do {
+      if ((data.attrib & win::_A_SUBDIR) && data.name[0] != '\0' && data.name[1] == '\0')
+        present.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(data.name[0]))));
+    } while (win::_findnext(handle, &data) == 0);
+    win::_findclose(handle);
+  }
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const std::string sub = store + "\\" + c;
+    // MakeFolders after a failed creation: another program may have just made it.
+    if (!present.contains(c) && win::_mkdir(sub.c_str()) != 0 && !MakeFolders(sub)) return false;
+  }
   return true;
 }
 
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
 
   // Each picture once, also when the folders given overlap.
   std::set<std::string, CaseInsensitive> seen;
-  std::vector<std::string> jpegs;
+  std::vector<ListedPicture> jpegs;
   int folder_count = 0;
   for (const std::string& argument : options.folders) {
     std::string error;
@@ -93,13 +109,10 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    std::vector<std::string> found;
-    for (const std::string& folder : ListFolderTree(root)) {
-      ++folder_count;
-      ListJpegFiles(folder, found);
-    }
-    for (std::string& jpeg : found)
-      if (seen.insert(jpeg).second) jpegs.push_back(std::move(jpeg));
+    PictureTree tree = ListPictureTree(root);
+    folder_count += static_cast<int>(tree.folders.size());
+    for (ListedPicture& jpeg : tree.pictures)
+      if (seen.insert(jpeg.path).second) jpegs.push_back(std::move(jpeg));
   }
 
   // Made before the checks, which otherwise look for each thumbnail in a folder
@@ -110,12 +123,11 @@ int main(int argc, char** argv) {
   }
   std::vector<PictureCheck> missing;
   int current = 0;
-  for (std::optional<PictureCheck>& check : CheckPictures(jpegs, store, options.jobs)) {
-    if (!check) continue;  // vanished since the listing
-    if (check->current)
+  for (PictureCheck& check : CheckPictures(jpegs, store, options.jobs)) {
+    if (check.current)
       ++current;
     else
-      missing.push_back(std::move(*check));
+      missing.push_back(std::move(check));
   }
   const int pictures = current + static_cast<int>(missing.size());
   const int shared = RemoveSharedThumbnails(missing);

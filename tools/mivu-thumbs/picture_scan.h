@@ -1,17 +1,34 @@
 #pragma once
 // Finding the pictures of folder trees and whether their thumbnails are current,
 // the way bulk thumbnail creation scans a folder.
-#include <optional>
+#include <ctime>
 #include <string>
 #include <vector>
 
-// The folder (one trailing "\" removed) and all folders below it, depth first,
-// each sub-folder walked right after it is found. Folders named "RECYCLED"
-// (exactly) are left out with everything below them.
-std::vector<std::string> ListFolderTree(const std::string& root);
+#include "platform/wintypes.h"
 
-// Appends the full path of each "*.jpg" file of the folder, in the search's order.
-void ListJpegFiles(const std::string& folder, std::vector<std::string>& paths);
+// A "*.jpg" file as the folder's search found it, with the status that
+// CFile::GetStatus gives.
+struct ListedPicture {
+  std::string path;
+  win::LONG size = 0;
+  std::time_t ctime = 0;
+  std::time_t mtime = 0;
+};
+
+struct PictureTree {
+  // The root (one trailing "\" removed) and all folders below it, depth first,
+  // each sub-folder walked right after it is found. Folders named "RECYCLED"
+  // (exactly) are left out with everything below them.
+  std::vector<std::string> folders;
+  // The "*.jpg" files of each folder in the search's order, folder by folder in
+  // the order above.
+  std::vector<ListedPicture> pictures;
+};
+
+// One search per folder finds both its sub-folders and its pictures, with their
+// status: a collection's first scan is mostly status reads.
+PictureTree ListPictureTree(const std::string& root);
 
 struct PictureCheck {
   std::string jpeg_path;
@@ -19,15 +36,14 @@ struct PictureCheck {
   bool current = false;       // the store holds a thumbnail within 3 seconds of the JPEG
 };
 
-// Reads the picture's status and looks for its thumbnail in the store. false when
-// the picture's status cannot be read (it vanished since the listing).
-bool CheckPicture(const std::string& jpeg_path, const std::string& store, PictureCheck* check);
+// Looks for the picture's thumbnail in the store.
+PictureCheck CheckPicture(const ListedPicture& picture, const std::string& store);
 
-// CheckPicture for each picture, in the order given; nullopt for a picture that
-// vanished. A check is a few status reads: `jobs` threads share them out, as
-// they would otherwise come before any thumbnail is made.
-std::vector<std::optional<PictureCheck>> CheckPictures(const std::vector<std::string>& jpeg_paths,
-                                                       const std::string& store, int jobs);
+// CheckPicture for each picture, in the order given. A check is a status read or
+// two: `jobs` threads share them out, as they would otherwise come before any
+// thumbnail is made.
+std::vector<PictureCheck> CheckPictures(const std::vector<ListedPicture>& pictures, const std::string& store,
+                                        int jobs);
 
 // Keeps the first of the pictures that share a thumbnail name (copies of one
 // picture in several folders: same name, size and time) and returns how many

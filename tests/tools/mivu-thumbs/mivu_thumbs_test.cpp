@@ -55,18 +55,15 @@ class MivuThumbsTest : public ::testing::Test {
   }
 
   std::vector<PictureCheck> Scan(const std::string& root, int* current = nullptr) {
-    std::vector<std::string> jpegs;
-    for (const std::string& folder : ListFolderTree(root)) ListJpegFiles(folder, jpegs);
+    const PictureTree tree = ListPictureTree(root);
     std::vector<PictureCheck> missing;
     if (current) *current = 0;
-    const std::vector<std::optional<PictureCheck>> checks = CheckPictures(jpegs, "C:\\Thumbs", 3);
-    EXPECT_EQ(checks.size(), jpegs.size());
+    const std::vector<PictureCheck> checks = CheckPictures(tree.pictures, "C:\\Thumbs", 3);
+    EXPECT_EQ(checks.size(), tree.pictures.size());
     for (std::size_t i = 0; i < checks.size(); ++i) {
-      EXPECT_TRUE(checks[i]) << jpegs[i];
-      if (!checks[i]) continue;
-      EXPECT_EQ(checks[i]->jpeg_path, jpegs[i]);  // in the order given
-      if (!checks[i]->current)
-        missing.push_back(*checks[i]);
+      EXPECT_EQ(checks[i].jpeg_path, tree.pictures[i].path);  // in the order given
+      if (!checks[i].current)
+        missing.push_back(checks[i]);
       else if (current)
         ++*current;
     }
@@ -79,7 +76,7 @@ class MivuThumbsTest : public ::testing::Test {
 TEST_F(MivuThumbsTest, WalksSubFoldersDepthFirstAndSkipsRecycled) {
   for (const char* folder : {"c/P/A/A1", "c/P/RECYCLED/R1", "c/P/Recycled", "c/P/B"}) config_.Host(folder);
   mivu_test::WriteHostFile(config_.Host("c/P") + "/file.txt", "");
-  std::vector<std::string> folders = ListFolderTree("C:\\P\\");
+  std::vector<std::string> folders = ListPictureTree("C:\\P\\").folders;
   ASSERT_EQ(folders.size(), 5u);
   EXPECT_EQ(folders[0], "C:\\P");
   const auto a = std::find(folders.begin(), folders.end(), "C:\\P\\A");
@@ -88,7 +85,40 @@ TEST_F(MivuThumbsTest, WalksSubFoldersDepthFirstAndSkipsRecycled) {
   std::sort(folders.begin(), folders.end());
   EXPECT_EQ(folders, (std::vector<std::string>{"C:\\P", "C:\\P\\A", "C:\\P\\A\\A1", "C:\\P\\B", "C:\\P\\Recycled"}));
 
-  EXPECT_EQ(ListFolderTree("C:\\Missing"), (std::vector<std::string>{"C:\\Missing"}));
+  const PictureTree missing = ListPictureTree("C:\\Missing");
+  EXPECT_EQ(missing.folders, (std::vector<std::string>{"C:\\Missing"}));
+  EXPECT_TRUE(missing.pictures.empty());
+}
+
+// The pictures of one search of each folder: "*.jpg" in any letter case (a folder
+// so named too, as the search finds it), folder by folder in the walk's order,
+// each with the status CFile::GetStatus reads.
+TEST_F(MivuThumbsTest, ListsEachFoldersPicturesWithTheirStatus) {
+  MakePicture("P/b.jpg", 8, 8);
+  MakePicture("P/sub/C.JPG", 8, 8);
+  MakePicture("P/sub/deeper/d.jpg", 8, 8);
+  MakePicture("P/z.jpg", 8, 8);
+  config_.Host("c/P/folder.jpg");
+  for (const char* other : {"P/a.jpeg", "P/e.jpg.txt", "P/sub/jpg"}) mivu_test::WriteHostFile(config_.Host("c") + "/" + other, "x");
+
+  const PictureTree tree = ListPictureTree("C:\\P");
+  std::vector<std::string> folders_seen;  // the pictures' folders, in order, each once in a row
+  std::vector<std::string> names;
+  for (const ListedPicture& picture : tree.pictures) {
+    const std::size_t slash = picture.path.rfind('\\');
+    const std::string folder = picture.path.substr(0, slash);
+    if (folders_seen.empty() || folders_seen.back() != folder) folders_seen.push_back(folder);
+    names.push_back(picture.path.substr(slash + 1));
+    if (names.back() == "folder.jpg") continue;
+    win::CFileStatus status;
+    ASSERT_TRUE(win::CFile::GetStatus(picture.path.c_str(), status)) << picture.path;
+    EXPECT_EQ(picture.size, status.m_size) << picture.path;
+    EXPECT_EQ(picture.ctime, status.m_ctime) << picture.path;
+    EXPECT_EQ(picture.mtime, status.m_mtime) << picture.path;
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"C.JPG", "b.jpg", "d.jpg", "folder.jpg", "z.jpg"}));
+  EXPECT_EQ(folders_seen, (std::vector<std::string>{"C:\\P", "C:\\P\\sub", "C:\\P\\sub\\deeper"}));
 }
 
 TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
@@ -113,12 +143,6 @@ TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].jpeg_path, "C:\\P\\sub\\B.JPG");
 
-  PictureCheck check;
-  EXPECT_FALSE(CheckPicture("C:\\P\\gone.jpg", "C:\\Thumbs", &check));
-  const auto checks = CheckPictures({"C:\\P\\a.jpg", "C:\\P\\gone.jpg"}, "C:\\Thumbs", 2);
-  ASSERT_EQ(checks.size(), 2u);
-  EXPECT_TRUE(checks[0]);
-  EXPECT_FALSE(checks[1]);
 }
 
 TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
@@ -228,6 +252,22 @@ TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   EXPECT_EQ(RunTool("--jobs 0 'C:\\P'", &output), 2) << output;
   EXPECT_EQ(RunTool("--help", &output), 0) << output;
   EXPECT_NE(output.find("Usage: mivu-thumbs"), std::string::npos) << output;
+}
+
+TEST_F(MivuThumbsTest, TheProgramMakesTheStoresMissingSubFoldersOnly) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Part\r\n");
+  MakePicture("P/a.jpg", 64, 48);
+  config_.Host("c/Part/B");
+  mivu_test::WriteHostFile(config_.Host("c/Part") + "/k", "not a folder");
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 1) << output;
+  EXPECT_NE(output.find("cannot create the thumbnail store C:\\Part"), std::string::npos) << output;
+
+  fs::remove(config_.Host("c/Part") + "/k");
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
+  EXPECT_TRUE(fs::is_directory(config_.Host("c/Part") + "/k"));
+  EXPECT_FALSE(fs::exists(config_.Host("c/Part") + "/b"));  // "B" is the same folder to the program
+  EXPECT_EQ(std::distance(fs::directory_iterator(config_.Host("c/Part")), fs::directory_iterator()), 26);
 }
 
 }  // namespace
