@@ -289,6 +289,12 @@ TEST_F(PathTranslation, OwnChangesAreLearntByTheFolderScan) {
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\renamed.JPG"), folder + "/Renamed.jpg");
   ASSERT_EQ(win::_mkdir("C:\\Photos\\1997\\Sub"), 0);
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\SUB"), folder + "/Sub");
+  // The new folder's own scan, taken when it was made, learns another program's
+  // file once the folder's time moves on.
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\Sub\\inner.jpg"), folder + "/Sub/inner.jpg");
+  WriteHostFile(folder + "/Sub/Inner.JPG", "x");
+  SetFolderTime(folder + "/Sub", 1'000'000'000);
+  EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\Sub\\inner.jpg"), folder + "/Sub/Inner.JPG");
   ASSERT_EQ(win::_unlink("C:\\Photos\\1997\\RENAMED.jpg"), 0);
   EXPECT_EQ(win::ToHostPath("C:\\Photos\\1997\\renamed.JPG"), folder + "/renamed.JPG");
 
