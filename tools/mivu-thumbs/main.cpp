@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
   int status = 0;
   const std::string store = win::GetProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
 
-  // Each picture once, also when the folders given overlap.
+  // Each picture once, also when the folders given overlap (one tree's walk
+  // finds each once).
   std::set<std::string, CaseInsensitive> seen;
+  const bool may_overlap = options.folders.size() > 1;
   std::vector<ListedPicture> jpegs;
   int folder_count = 0;
   for (const std::string& argument : options.folders) {
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
     PictureTree tree = ListPictureTree(root);
     folder_count += static_cast<int>(tree.folders.size());
     for (ListedPicture& jpeg : tree.pictures)
-      if (seen.insert(jpeg.path).second) jpegs.push_back(std::move(jpeg));
+      if (!may_overlap || seen.insert(jpeg.path).second) jpegs.push_back(std::move(jpeg));
   }
 
   // Made before the checks, which otherwise look for each thumbnail in a folder
