@@ -38,22 +38,34 @@ now() { date +%s.%N; }
 # before it.
 set_aside() { for path; do [[ -e $path ]] && mv "$path" "$(mktemp -d "$work/old/XXXXXX")/"; done; true; }
 mkdir -p "$work/old"
-# Milliseconds per picture of the fastest of $runs runs of "$@", each after
-# setting aside the thumbnails and vips's output of the run before.
-fastest() {
-  local best="" start end ms
-  for ((r = 0; r < runs; r++)); do
-    set_aside "$work/c/Thumbs" "$work/vips"
-    mkdir -p "$work/vips"
-    start=$(now); "$@" > /dev/null; end=$(now)
-    ms=$(echo "($end - $start) * 1000 / $batch" | bc -l)
-    if [[ -z $best ]] || (($(echo "$ms < $best" | bc -l))); then best=$ms; fi
-  done
-  echo "$best"
+# One run of "$@", after setting aside the thumbnails and vips's output of the
+# run before: its milliseconds per picture in $run_ms, and in $run_stolen the
+# share of the busy processors' time the host gave to other guests instead
+# (the steal time of a virtual machine, from /proc/stat).
+ticks_per_second=$(getconf CLK_TCK)
+stolen_ticks() { awk '/^cpu / { print $9 }' /proc/stat; }
+time_run() {
+  local threads=$1 start end stolen
+  shift
+  set_aside "$work/c/Thumbs" "$work/vips"
+  mkdir -p "$work/vips"
+  stolen=$(stolen_ticks); start=$(now)
+  "$@" > /dev/null
+  end=$(now); stolen=$(($(stolen_ticks) - stolen))
+  run_ms=$(echo "($end - $start) * 1000 / $batch" | bc -l)
+  run_stolen=$(echo "100 * $stolen / $ticks_per_second / ($threads * ($end - $start))" | bc -l)
 }
+fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
+mean() { printf '%s\n' "$@" | awk '{ sum += $1 } END { print sum / NR }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "photograph: $photo; $batch pictures per size; fastest of $runs runs; $(nproc) cores"
-printf '%-12s %10s %10s %8s %12s %10s\n' size "mivu ms" "vips ms" "vips/mivu" "8 jobs ms" "8 jobs x"
+# "median x" compares the median runs: the fastest of several runs of eight
+# threads needs all eight to meet a quiet spell of the machine at once, which
+# favours the one-job runs. "stolen %" is the mean share of the eight jobs'
+# processor time that the host took back, in the runs with --jobs 8.
+printf '%-12s %10s %10s %10s %10s %10s %10s %10s\n' size "mivu ms" "vips ms" "vips/mivu" "8 jobs ms" "8 jobs x" \
+  "median x" "stolen %"
 for i in "${!sizes[@]}"; do
   size=${sizes[$i]}
   [[ -z ${SIZES:-} || " $SIZES " == *" $size "* ]] || continue
@@ -72,11 +84,17 @@ for i in "${!sizes[@]}"; do
   done
   cat "$folder"/*.jpg > /dev/null  # all runs read from the page cache
 
-  mivu=$(fastest "$tool" "C:\\S$size")
-  jobs8=$(fastest "$tool" --jobs 8 "C:\\S$size")
-  vips=$(fastest vipsthumbnail -s 120x120 -o "$work/vips/%s.jpg" "$folder"/*.jpg)
+  # The three take turns, so that a slow spell of the machine falls on each alike.
+  one=() eight=() others=() stolen=()
+  for ((r = 0; r < runs; r++)); do
+    time_run 1 "$tool" "C:\\S$size"; one+=("$run_ms")
+    time_run 8 "$tool" --jobs 8 "C:\\S$size"; eight+=("$run_ms") stolen+=("$run_stolen")
+    time_run 1 vipsthumbnail -s 120x120 -o "$work/vips/%s.jpg" "$folder"/*.jpg; others+=("$run_ms")
+  done
   set_aside "$work/vips" "$folder"
+  mivu=$(fastest "${one[@]}") jobs8=$(fastest "${eight[@]}") vips=$(fastest "${others[@]}")
 
-  printf '%-12s %10.2f %10.2f %8.2f %12.2f %10.2f\n' "${labels[$i]}" "$mivu" "$vips" \
-    "$(echo "$vips / $mivu" | bc -l)" "$jobs8" "$(echo "$mivu / $jobs8" | bc -l)"
+  printf '%-12s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.1f\n' "${labels[$i]}" "$mivu" "$vips" \
+    "$(echo "$vips / $mivu" | bc -l)" "$jobs8" "$(echo "$mivu / $jobs8" | bc -l)" \
+    "$(echo "$(median "${one[@]}") / $(median "${eight[@]}")" | bc -l)" "$(mean "${stolen[@]}")"
 done
