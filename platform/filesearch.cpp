@@ -58,9 +58,11 @@ bool Matches(const std::vector<unsigned>& name, const std::vector<unsigned>& pat
   return p == pattern.size();
 }
 
+}  // namespace
+
 // Windows lets a trailing ".*" also match nothing, so "*.*" is every name and
 // "IMG*.*" finds "IMG01" as well as "IMG01.JPG".
-bool MatchesWindowsPattern(std::string_view name, std::string_view pattern) {
+bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
   std::vector<unsigned> folded_name = FoldedCharacters(name);
   std::vector<unsigned> folded_pattern = FoldedCharacters(pattern);
   if (Matches(folded_name, folded_pattern)) return true;
@@ -71,6 +73,8 @@ bool MatchesWindowsPattern(std::string_view name, std::string_view pattern) {
   }
   return false;
 }
+
+namespace {
 
 struct Candidate {
   std::string host_path;  // absolute, or a name in the searched folder
@@ -176,14 +180,14 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
   }
   // Windows lists "." and ".." first, in every folder but a drive's root.
   if (*folder != drive->host_folder) {
-    if (MatchesWindowsPattern(".", wanted)) search->candidates.push_back({*folder, "."});
-    if (MatchesWindowsPattern("..", wanted)) search->candidates.push_back({ParentHostFolder(*folder), ".."});
+    if (MatchesSearchPattern(".", wanted)) search->candidates.push_back({*folder, "."});
+    if (MatchesSearchPattern("..", wanted)) search->candidates.push_back({ParentHostFolder(*folder), ".."});
   }
   while (const dirent* entry = readdir(dir)) {
     std::string_view host_name = entry->d_name;
     if (host_name == "." || host_name == "..") continue;
     std::optional<std::string> name = HostNameToProgramName(host_name);
-    if (!name || !MatchesWindowsPattern(*name, wanted)) continue;
+    if (!name || !MatchesSearchPattern(*name, wanted)) continue;
     search->candidates.push_back({std::string(host_name), std::move(*name)});
   }
   closedir(dir);
@@ -211,10 +215,6 @@ int _findnext(std::intptr_t handle, _finddata_t* data) {
     return -1;
   }
   return 0;
-}
-
-bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
-  return MatchesWindowsPattern(name, pattern);
 }
 
 int _findclose(std::intptr_t handle) {
