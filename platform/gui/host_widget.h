@@ -91,6 +91,11 @@ bool DeliverDrop(CWnd* wnd, const QStringList& host_paths);
 // prepare runs before WM_CREATE (a frame adds its menu bar there).
 BOOL CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::function<void(WndState*)>& prepare);
 
+// The outer rectangle of a window in screen coordinates, frame included.
+QRect OuterFrame(const QWidget* outer);
+// Routes a control's events through the program's handlers first (AttachControl).
+QObject* ControlEventFilter();
+
 // A vertical scroll bar in the non-client area (views).
 QScrollBar* VerticalScrollBar(const CWnd* wnd);
 void SetMenuBar(CWnd* wnd, QWidget* menu_bar);

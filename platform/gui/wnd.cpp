@@ -1,11 +1,8 @@
+// The window core: creating and destroying windows, the window tree, text,
+// fonts, focus, capture and timers.
 #include "platform/gui/wnd.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -17,62 +14,9 @@
 
 namespace win {
 
-const CWnd CWnd::wndTop;
-const CWnd CWnd::wndBottom;
-const CWnd CWnd::wndTopMost;
-const CWnd CWnd::wndNoTopMost;
-
 namespace {
 
-// The message being dispatched, innermost last, for Default().
-struct MessageContext {
-  CWnd* wnd;
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-  bool default_requested;
-};
-std::vector<MessageContext*> message_stack;
-
 CWnd* capture_window = nullptr;
-
-// A control's events pass through the program's handlers first.
-class ControlFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    auto* widget = qobject_cast<QWidget*>(object);
-    CWnd* wnd = host::FromWidget(widget);
-    if (wnd == nullptr || host::OuterWidget(wnd) != widget) return false;
-    switch (event->type()) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        return host::HandleKey(wnd, static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress, false);
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove: return host::HandleMouse(wnd, static_cast<QMouseEvent*>(event), widget);
-      case QEvent::FocusIn: return host::HandleFocus(wnd, true);
-      case QEvent::FocusOut: return host::HandleFocus(wnd, false);
-      case QEvent::Resize:
-      case QEvent::Move: host::SyncGeometry(host::State(wnd)); return false;
-      default:
-        if (event->type() == PostedMessageEvent::EventType()) {
-          auto* posted = static_cast<PostedMessageEvent*>(event);
-          host::Dispatch(wnd, posted->message, posted->wparam, posted->lparam, nullptr);
-          return true;
-        }
-        return false;
-    }
-  }
-};
-
-ControlFilter* TheControlFilter() {
-  static auto* filter = new ControlFilter;
-  return filter;
-}
 
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD ex_style) {
   Qt::WindowFlags flags = (ex_style & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
@@ -99,32 +43,6 @@ void ReplaceChild(CWnd* parent, CWnd* from, CWnd* to) {
   if (WndState* state = host::State(parent)) std::replace(state->children.begin(), state->children.end(), from, to);
 }
 
-QRect OuterFrame(const QWidget* outer) {
-  if (outer->isWindow()) return outer->frameGeometry();
-  return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
-}
-
-// The desktop window: only its rectangles are used.
-CWnd& Desktop() {
-  static CWnd desktop;
-  return desktop;
-}
-
-// Top-level windows go through the layer's own stacking order, which keeps the
-// topmost ones above the others.
-void Raise(QWidget* widget) {
-  if (widget->isWindow())
-    host::RaiseTopLevel(widget);
-  else
-    widget->raise();
-}
-
-QRect ScreenRect() {
-  host::EnsureApplication();
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
 }  // namespace
 
 // --- host functions ---
@@ -147,14 +65,6 @@ CWnd* host::FromWidget(const QWidget* widget) {
   return value.isValid() ? reinterpret_cast<CWnd*>(value.value<quintptr>()) : nullptr;
 }
 
-LRESULT host::Dispatch(CWnd* wnd, UINT message, WPARAM wparam, LPARAM lparam, bool* default_requested) {
-  MessageContext context{wnd, message, wparam, lparam, false};
-  message_stack.push_back(&context);
-  LRESULT result = wnd->WindowProc(message, wparam, lparam);
-  message_stack.pop_back();
-  if (default_requested != nullptr) *default_requested = context.default_requested;
-  return result;
-}
 
 void host::AttachControl(CWnd* wnd, QWidget* widget, CWnd* parent, int id) {
   auto& slot = HostAccess::Slot(wnd);
@@ -171,7 +81,7 @@ void host::AttachControl(CWnd* wnd, QWidget* widget, CWnd* parent, int id) {
   state->sent_pos = widget->pos();
   state->created = true;
   widget->setProperty("mivuWnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(wnd)));
-  widget->installEventFilter(TheControlFilter());
+  widget->installEventFilter(host::ControlEventFilter());
   slot = std::move(state);
   if (WndState* parent_state = State(parent)) parent_state->children.push_back(wnd);
 }
@@ -263,7 +173,7 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
     // The rectangle is the outer one, frame included, as far as the host knows the
     // frame before the window is shown.
     outer->winId();
-    margins = OuterFrame(outer).size() - outer->size();
+    margins = host::OuterFrame(outer).size() - outer->size();
   }
   if (child || cs.x != CW_USEDEFAULT) outer->move(cs.x == CW_USEDEFAULT ? 0 : cs.x, cs.y == CW_USEDEFAULT ? 0 : cs.y);
   outer->resize(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
@@ -313,7 +223,7 @@ BOOL CWnd::DestroyWindow() {
     if (widget == nullptr) continue;
     if (auto* host_widget = dynamic_cast<HostWidget*>(widget)) host_widget->Rebind(nullptr);
     else {
-      widget->removeEventFilter(TheControlFilter());
+      widget->removeEventFilter(host::ControlEventFilter());
       widget->setProperty("mivuWnd", QVariant());
     }
   }
@@ -330,183 +240,6 @@ BOOL CWnd::DestroyWindow() {
     PostQuitMessage(0);
   }
   return TRUE;
-}
-
-BOOL CWnd::ShowWindow(int cmd) {
-  QWidget* outer = host::OuterWidget(this);
-  if (outer == nullptr) return FALSE;
-  bool was_visible = !outer->isHidden();
-  bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
-  if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
-    outer->showMinimized();
-    return was_visible;
-  }
-  QPointer<QWidget> alive = outer;
-  if (show != was_visible) host::Dispatch(this, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, nullptr);
-  if (alive.isNull() || state_ == nullptr) return was_visible;
-  if (!show) {
-    outer->hide();
-    return was_visible;
-  }
-  bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
-  outer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-  if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
-  else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
-  else outer->show();
-  // A window mapped again comes up above everything on X, activated or not.
-  if (activate || (outer->isWindow() && !was_visible)) Raise(outer);
-  if (activate) outer->activateWindow();
-  return was_visible;
-}
-
-BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
-  WndState* state = state_.get();
-  QWidget* outer = host::OuterWidget(this);
-  if (outer == nullptr) return FALSE;
-  QPointer<QWidget> alive = outer;
-  bool top_level = outer->isWindow();
-  if (!(flags & SWP_NOZORDER) && top_level) {
-    bool topmost = after == &wndTopMost ? true : after == &wndNoTopMost ? false : state->topmost;
-    if (topmost != state->topmost) {
-      state->topmost = topmost;
-      bool visible = outer->isVisible();
-      outer->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);  // hides the window
-      if (visible) {
-        outer->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        outer->show();
-      }
-    }
-  }
-  if (!(flags & SWP_NOSIZE) || !(flags & SWP_NOMOVE)) {
-    QRect frame = OuterFrame(outer);
-    QSize margins = frame.size() - outer->size();
-    int width = frame.width(), height = frame.height();
-    if (!(flags & SWP_NOSIZE)) {
-      width = std::max(0, cx);
-      height = std::max(0, cy);
-      if (top_level) {
-        // DefWindowProc asks the window for its limits before every sizing.
-        // A maximized window covers the work area of its screen with its sizing
-        // border, Windows' 4 pixels, outside it on every side.
-        constexpr int kBorder = 4;
-        MINMAXINFO info{};
-        QRect available = outer->screen() != nullptr ? outer->screen()->availableGeometry() : ScreenRect();
-        QRect whole = outer->screen() != nullptr ? outer->screen()->virtualGeometry() : ScreenRect();
-        info.ptMaxSize = {available.width() + 2 * kBorder, available.height() + 2 * kBorder};
-        info.ptMaxPosition = {available.left() - kBorder, available.top() - kBorder};
-        info.ptMinTrackSize = {112 + margins.width(), 27 + margins.height()};
-        info.ptMaxTrackSize = {whole.width() + 2 * kBorder, whole.height() + 2 * kBorder};
-        host::Dispatch(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), nullptr);
-        if (alive.isNull() || state_ == nullptr) return FALSE;
-        width = std::clamp<int>(width, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        height =
-            std::clamp<int>(height, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
-      }
-    }
-    QPoint pos = (flags & SWP_NOMOVE) ? (top_level ? frame.topLeft() : outer->pos()) : QPoint(x, y);
-    QSize size(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
-    if (top_level) {
-      if (!(flags & SWP_NOMOVE)) outer->move(pos);
-      if (!(flags & SWP_NOSIZE)) {
-        state->requested_outer = QSize(width, height);
-        state->frame_margins = margins;
-        outer->resize(size);
-      }
-    } else {
-      outer->setGeometry(QRect(pos, size));
-    }
-    if (auto* host_widget = dynamic_cast<HostWidget*>(outer); host_widget != nullptr && state_ != nullptr)
-      host_widget->LayoutParts();
-    if (state_ != nullptr) host::SyncGeometry(state_.get());
-    if (alive.isNull() || state_ == nullptr) return TRUE;
-  }
-  if (flags & SWP_HIDEWINDOW) outer->hide();
-  if (flags & SWP_SHOWWINDOW) {
-    const bool was_hidden = outer->isHidden();
-    outer->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
-    outer->show();
-    if (top_level && was_hidden && (flags & SWP_NOZORDER)) Raise(outer);
-  }
-  if (!(flags & SWP_NOZORDER)) {
-    if (after != &wndBottom) Raise(outer);
-    else if (top_level) host::LowerTopLevel(outer);
-    else outer->lower();
-  }
-  if (top_level && !(flags & SWP_NOACTIVATE) && outer->isVisible()) outer->activateWindow();
-  if (!(flags & SWP_NOREDRAW) && !((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE))) Invalidate(TRUE);
-  return TRUE;
-}
-
-void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
-  SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
-}
-
-void CWnd::MoveWindow(const RECT* rect, BOOL repaint) {
-  MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
-}
-
-BOOL CWnd::IsWindowVisible() const {
-  QWidget* outer = host::OuterWidget(this);
-  return outer != nullptr && outer->isVisible();
-}
-
-BOOL CWnd::IsIconic() const {
-  QWidget* outer = host::OuterWidget(this);
-  return outer != nullptr && outer->isMinimized();
-}
-
-BOOL CWnd::IsZoomed() const {
-  QWidget* outer = host::OuterWidget(this);
-  return outer != nullptr && outer->isMaximized();
-}
-
-void CWnd::GetWindowRect(RECT* rect) const {
-  QRect r;
-  if (this == &Desktop()) r = ScreenRect();
-  else if (QWidget* outer = host::OuterWidget(this)) r = OuterFrame(outer);
-  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void CWnd::GetClientRect(RECT* rect) const {
-  QSize size;
-  if (this == &Desktop()) size = ScreenRect().size();
-  else if (QWidget* client = host::ClientWidget(this)) size = client->size();
-  *rect = RECT{0, 0, size.width(), size.height()};
-}
-
-void CWnd::ClientToScreen(POINT* point) const {
-  if (QWidget* client = host::ClientWidget(this)) {
-    QPoint p = client->mapToGlobal(QPoint(point->x, point->y));
-    *point = POINT{p.x(), p.y()};
-  }
-}
-
-void CWnd::ClientToScreen(RECT* rect) const {
-  POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
-  ClientToScreen(&a);
-  ClientToScreen(&b);
-  *rect = RECT{a.x, a.y, b.x, b.y};
-}
-
-void CWnd::ScreenToClient(POINT* point) const {
-  if (QWidget* client = host::ClientWidget(this)) {
-    QPoint p = client->mapFromGlobal(QPoint(point->x, point->y));
-    *point = POINT{p.x(), p.y()};
-  }
-}
-
-void CWnd::ScreenToClient(RECT* rect) const {
-  POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
-  ScreenToClient(&a);
-  ScreenToClient(&b);
-  *rect = RECT{a.x, a.y, b.x, b.y};
-}
-
-void CWnd::BringWindowToTop() {
-  if (QWidget* outer = host::OuterWidget(this)) {
-    Raise(outer);
-    if (outer->isWindow() && outer->isVisible()) outer->activateWindow();
-  }
 }
 
 void CWnd::SetWindowText(const char* text) {
@@ -535,57 +268,6 @@ int CWnd::GetWindowText(char* buffer, int max_count) const {
 }
 
 int CWnd::GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
-
-void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
-
-void CWnd::InvalidateRect(const RECT* rect, BOOL erase) {
-  WndState* state = state_.get();
-  if (state == nullptr || state->client.isNull() || state->kind != WindowKind::kSurface) {
-    if (QWidget* widget = host::OuterWidget(this)) widget->update();
-    return;
-  }
-  QRect all(QPoint(0, 0), state->client->size());
-  QRect area = rect != nullptr ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) & all
-                               : all;
-  if (area.isEmpty()) return;
-  state->invalid |= area;
-  if (erase) state->erase_pending = true;
-  host::PostPaint(state);
-}
-
-void CWnd::ValidateRect(const RECT* rect) {
-  WndState* state = state_.get();
-  if (state == nullptr) return;
-  if (rect == nullptr) {
-    state->invalid = QRegion();
-    state->erase_pending = false;
-  } else {
-    state->invalid -= QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-  }
-}
-
-void CWnd::UpdateWindow() { host::PaintNow(state_.get()); }
-
-void CWnd::ScrollWindow(int dx, int dy) {
-  WndState* state = state_.get();
-  if (state == nullptr || state->surface == nullptr || (dx == 0 && dy == 0)) return;
-  QImage& surface = *state->surface;
-  QRect all = surface.rect();
-  QRect moved = all.translated(dx, dy) & all;
-  if (!moved.isEmpty()) {
-    QImage copy = surface.copy(moved.translated(-dx, -dy));
-    QPainter painter(&surface);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(moved.topLeft(), copy);
-  }
-  // The pending invalid area moves with the content; what scrolled in is invalid.
-  state->invalid.translate(dx, dy);
-  state->invalid &= all;
-  state->invalid |= QRegion(all) - QRegion(moved);
-  state->erase_pending = true;
-  host::SurfaceChanged(this, all);
-  host::PostPaint(state);
-}
 
 CWnd* CWnd::SetFocus() {
   CWnd* old = GetFocus();
@@ -667,132 +349,6 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
   return TRUE;
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (state_ == nullptr) return 0;
-  return host::Dispatch(this, message, wparam, lparam, nullptr);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  QWidget* outer = host::OuterWidget(this);
-  if (outer == nullptr) return FALSE;
-  QCoreApplication::postEvent(outer, new PostedMessageEvent(message, wparam, lparam));
-  return TRUE;
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  CPoint point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-  auto key_repeat = static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(lparam)));
-  auto key_flags = static_cast<UINT>(HIWORD(static_cast<std::uintptr_t>(lparam)));
-  auto flags = static_cast<UINT>(wparam);
-  switch (message) {
-    case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCT*>(lparam));
-    case WM_DESTROY: OnDestroy(); return 0;
-    case WM_CLOSE: OnClose(); return 0;
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_ERASEBKGND: return OnEraseBkgnd(reinterpret_cast<CDC*>(wparam));
-    case WM_SIZE: OnSize(flags, LOWORD(static_cast<std::uintptr_t>(lparam)), HIWORD(static_cast<std::uintptr_t>(lparam))); return 0;
-    case WM_MOVE: OnMove(point.x, point.y); return 0;
-    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wparam), static_cast<UINT>(lparam)); return 0;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
-    case WM_SETFOCUS: OnSetFocus(reinterpret_cast<CWnd*>(wparam)); return 0;
-    case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<CWnd*>(wparam)); return 0;
-    case WM_KEYDOWN: OnKeyDown(flags, key_repeat, key_flags); return 0;
-    case WM_KEYUP: OnKeyUp(flags, key_repeat, key_flags); return 0;
-    case WM_SYSKEYDOWN: OnSysKeyDown(flags, key_repeat, key_flags); return 0;
-    case WM_SYSKEYUP: OnSysKeyUp(flags, key_repeat, key_flags); return 0;
-    case WM_CHAR: OnChar(flags, key_repeat, key_flags); return 0;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); return 0;
-    case WM_LBUTTONUP: OnLButtonUp(flags, point); return 0;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); return 0;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); return 0;
-    case WM_RBUTTONUP: OnRButtonUp(flags, point); return 0;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(flags, point); return 0;
-    case WM_MOUSEWHEEL: return OnMouseWheel(LOWORD(wparam), static_cast<short>(HIWORD(wparam)), point);
-    case WM_TIMER: OnTimer(wparam); return 0;
-    case WM_HSCROLL: OnHScroll(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<CWnd*>(lparam)); return 0;
-    case WM_VSCROLL: OnVScroll(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<CWnd*>(lparam)); return 0;
-    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wparam)); return 0;
-    case WM_COMMAND: return OnCommand(wparam, lparam) ? 0 : Default();
-    default: return Default();
-  }
-}
-
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
-
-LRESULT CWnd::Default() {
-  if (message_stack.empty()) return 0;
-  MessageContext* context = message_stack.back();
-  if (context->wnd == this) context->default_requested = true;
-  return DefWindowProc(context->message, context->wparam, context->lparam);
-}
-
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM) {
-  switch (message) {
-    case WM_ERASEBKGND: {
-      auto* dc = reinterpret_cast<CDC*>(wparam);
-      WndState* state = state_.get();
-      if (dc == nullptr || state == nullptr) return 0;
-      CRect box;
-      dc->GetClipBox(&box);
-      CBrush brush(state->background);
-      dc->FillRect(&box, &brush);
-      return 1;
-    }
-    case WM_PAINT: {
-      CPaintDC dc(this);  // validates
-      return 0;
-    }
-    case WM_CLOSE: DestroyWindow(); return 0;
-    default: return 0;
-  }
-}
-
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
-
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnDropFiles(HDROP) { Default(); }
-
-BOOL CWnd::OnCommand(WPARAM wparam, LPARAM lparam) {
-  UINT id = LOWORD(wparam);
-  int code = HIWORD(wparam);
-  if (lparam == 0) {
-    // A menu item or accelerator: a command its update handler disabled is dropped.
-    CCmdUI state;
-    state.m_nID = id;
-    OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state);
-    if (!state.enabled()) return TRUE;
-    code = CN_COMMAND;
-  }
-  return OnCmdMsg(id, code, nullptr);
-}
-
 CWnd* CWnd::GetParent() const { return state_ != nullptr ? state_->parent : nullptr; }
 
 CWnd* CWnd::GetTopLevelParent() const {
@@ -826,27 +382,5 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
 }
 
 CFont* CWnd::GetFont() const { return state_ != nullptr ? state_->font : nullptr; }
-
-CWnd* GetDesktopWindow() { return &Desktop(); }
-
-int GetSystemMetrics(int index) {
-  QRect screen = ScreenRect();
-  switch (index) {
-    case SM_CXSCREEN: return screen.width();
-    case SM_CYSCREEN: return screen.height();
-    default: return 0;
-  }
-}
-
-BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-         std::min(a->bottom, b->bottom)};
-  if (r.right <= r.left || r.bottom <= r.top) {
-    *out = RECT{};
-    return FALSE;
-  }
-  *out = r;
-  return TRUE;
-}
 
 }  // namespace win

@@ -1,0 +1,246 @@
+// Window geometry: showing, placing, sizing and stacking windows, their
+// rectangles and coordinate conversions, and the desktop's metrics.
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+#include "platform/gui/host_widget.h"
+#include "platform/gui/wnd.h"
+
+namespace win {
+
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndBottom;
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
+namespace {
+
+// The desktop window: only its rectangles are used.
+CWnd& Desktop() {
+  static CWnd desktop;
+  return desktop;
+}
+
+// Top-level windows go through the layer's own stacking order, which keeps the
+// topmost ones above the others.
+void Raise(QWidget* widget) {
+  if (widget->isWindow())
+    host::RaiseTopLevel(widget);
+  else
+    widget->raise();
+}
+
+QRect ScreenRect() {
+  host::EnsureApplication();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+QRect host::OuterFrame(const QWidget* outer) {
+  if (outer->isWindow()) return outer->frameGeometry();
+  return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+}
+
+BOOL CWnd::ShowWindow(int cmd) {
+  QWidget* outer = host::OuterWidget(this);
+  if (outer == nullptr) return FALSE;
+  bool was_visible = !outer->isHidden();
+  bool show = cmd != SW_HIDE && cmd != SW_MINIMIZE;
+  if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) {
+    outer->showMinimized();
+    return was_visible;
+  }
+  QPointer<QWidget> alive = outer;
+  if (show != was_visible) host::Dispatch(this, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, nullptr);
+  if (alive.isNull() || state_ == nullptr) return was_visible;
+  if (!show) {
+    outer->hide();
+    return was_visible;
+  }
+  bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+  outer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
+  else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
+  else outer->show();
+  // A window mapped again comes up above everything on X, activated or not.
+  if (activate || (outer->isWindow() && !was_visible)) Raise(outer);
+  if (activate) outer->activateWindow();
+  return was_visible;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
+  WndState* state = state_.get();
+  QWidget* outer = host::OuterWidget(this);
+  if (outer == nullptr) return FALSE;
+  QPointer<QWidget> alive = outer;
+  bool top_level = outer->isWindow();
+  if (!(flags & SWP_NOZORDER) && top_level) {
+    bool topmost = after == &wndTopMost ? true : after == &wndNoTopMost ? false : state->topmost;
+    if (topmost != state->topmost) {
+      state->topmost = topmost;
+      bool visible = outer->isVisible();
+      outer->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);  // hides the window
+      if (visible) {
+        outer->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        outer->show();
+      }
+    }
+  }
+  if (!(flags & SWP_NOSIZE) || !(flags & SWP_NOMOVE)) {
+    QRect frame = host::OuterFrame(outer);
+    QSize margins = frame.size() - outer->size();
+    int width = frame.width(), height = frame.height();
+    if (!(flags & SWP_NOSIZE)) {
+      width = std::max(0, cx);
+      height = std::max(0, cy);
+      if (top_level) {
+        // DefWindowProc asks the window for its limits before every sizing.
+        // A maximized window covers the work area of its screen with its sizing
+        // border, Windows' 4 pixels, outside it on every side.
+        constexpr int kBorder = 4;
+        MINMAXINFO info{};
+        QRect available = outer->screen() != nullptr ? outer->screen()->availableGeometry() : ScreenRect();
+        QRect whole = outer->screen() != nullptr ? outer->screen()->virtualGeometry() : ScreenRect();
+        info.ptMaxSize = {available.width() + 2 * kBorder, available.height() + 2 * kBorder};
+        info.ptMaxPosition = {available.left() - kBorder, available.top() - kBorder};
+        info.ptMinTrackSize = {112 + margins.width(), 27 + margins.height()};
+        info.ptMaxTrackSize = {whole.width() + 2 * kBorder, whole.height() + 2 * kBorder};
+        host::Dispatch(this, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), nullptr);
+        if (alive.isNull() || state_ == nullptr) return FALSE;
+        width = std::clamp<int>(width, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        height =
+            std::clamp<int>(height, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+      }
+    }
+    QPoint pos = (flags & SWP_NOMOVE) ? (top_level ? frame.topLeft() : outer->pos()) : QPoint(x, y);
+    QSize size(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
+    if (top_level) {
+      if (!(flags & SWP_NOMOVE)) outer->move(pos);
+      if (!(flags & SWP_NOSIZE)) {
+        state->requested_outer = QSize(width, height);
+        state->frame_margins = margins;
+        outer->resize(size);
+      }
+    } else {
+      outer->setGeometry(QRect(pos, size));
+    }
+    if (auto* host_widget = dynamic_cast<HostWidget*>(outer); host_widget != nullptr && state_ != nullptr)
+      host_widget->LayoutParts();
+    if (state_ != nullptr) host::SyncGeometry(state_.get());
+    if (alive.isNull() || state_ == nullptr) return TRUE;
+  }
+  if (flags & SWP_HIDEWINDOW) outer->hide();
+  if (flags & SWP_SHOWWINDOW) {
+    const bool was_hidden = outer->isHidden();
+    outer->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
+    outer->show();
+    if (top_level && was_hidden && (flags & SWP_NOZORDER)) Raise(outer);
+  }
+  if (!(flags & SWP_NOZORDER)) {
+    if (after != &wndBottom) Raise(outer);
+    else if (top_level) host::LowerTopLevel(outer);
+    else outer->lower();
+  }
+  if (top_level && !(flags & SWP_NOACTIVATE) && outer->isVisible()) outer->activateWindow();
+  if (!(flags & SWP_NOREDRAW) && !((flags & SWP_NOSIZE) && (flags & SWP_NOMOVE))) Invalidate(TRUE);
+  return TRUE;
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+  SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+void CWnd::MoveWindow(const RECT* rect, BOOL repaint) {
+  MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  QWidget* outer = host::OuterWidget(this);
+  return outer != nullptr && outer->isVisible();
+}
+
+BOOL CWnd::IsIconic() const {
+  QWidget* outer = host::OuterWidget(this);
+  return outer != nullptr && outer->isMinimized();
+}
+
+BOOL CWnd::IsZoomed() const {
+  QWidget* outer = host::OuterWidget(this);
+  return outer != nullptr && outer->isMaximized();
+}
+
+void CWnd::GetWindowRect(RECT* rect) const {
+  QRect r;
+  if (this == &Desktop()) r = ScreenRect();
+  else if (QWidget* outer = host::OuterWidget(this)) r = host::OuterFrame(outer);
+  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void CWnd::GetClientRect(RECT* rect) const {
+  QSize size;
+  if (this == &Desktop()) size = ScreenRect().size();
+  else if (QWidget* client = host::ClientWidget(this)) size = client->size();
+  *rect = RECT{0, 0, size.width(), size.height()};
+}
+
+void CWnd::ClientToScreen(POINT* point) const {
+  if (QWidget* client = host::ClientWidget(this)) {
+    QPoint p = client->mapToGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+  }
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+  POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+  ClientToScreen(&a);
+  ClientToScreen(&b);
+  *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::ScreenToClient(POINT* point) const {
+  if (QWidget* client = host::ClientWidget(this)) {
+    QPoint p = client->mapFromGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+  }
+}
+
+void CWnd::ScreenToClient(RECT* rect) const {
+  POINT a{rect->left, rect->top}, b{rect->right, rect->bottom};
+  ScreenToClient(&a);
+  ScreenToClient(&b);
+  *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::BringWindowToTop() {
+  if (QWidget* outer = host::OuterWidget(this)) {
+    Raise(outer);
+    if (outer->isWindow() && outer->isVisible()) outer->activateWindow();
+  }
+}
+
+CWnd* GetDesktopWindow() { return &Desktop(); }
+
+int GetSystemMetrics(int index) {
+  QRect screen = ScreenRect();
+  switch (index) {
+    case SM_CXSCREEN: return screen.width();
+    case SM_CYSCREEN: return screen.height();
+    default: return 0;
+  }
+}
+
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) {
+    *out = RECT{};
+    return FALSE;
+  }
+  *out = r;
+  return TRUE;
+}
+
+}  // namespace win
