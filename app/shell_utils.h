@@ -1,9 +1,11 @@
 #pragma once
 // The small utilities every part of the program shares: formatting buffers,
-// message boxes, the status line, path splitting, folder tests and creation,
-// fonts, window text and the clipboard. All strings are code page 932.
+// message boxes, the status line, fonts, window text and the clipboard, and
+// (from the file layer, which the thumbnail engine shares) path splitting, folder
+// tests and creation. All strings are code page 932.
 #include <string>
 
+#include "platform/shell_paths.h"
 #include "platform/wintypes.h"
 
 namespace win {
@@ -21,15 +23,6 @@ void MessageBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into its buffer and shows it in the main frame's status bar.
 void SetStatusText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Folder = text before the last "\", base = text between it and the last ".".
-void SplitPath(const std::string& path, std::string* folder, std::string* base);
-// "C:\Photos\1997" -> "C:", "\Photos", "1997".
-void SplitDrivePath(const std::string& path, std::string* drive, std::string* middle, std::string* last);
-// 1 when the folder exists; a bare drive ("C:" or "C:\") gets the caller's answer.
-int FolderExists(const std::string& path, int bare_drive_answer);
-// Creates every missing folder along "X:\a\b\c"; 0 at the first failure.
-int MakeFolders(const std::string& path);
 
 // Fills the client area white and draws the text with the font and DrawText format.
 void DrawTextInWindow(win::CWnd* window, const char* text, win::CFont* font, win::UINT format);

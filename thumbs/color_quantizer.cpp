@@ -573,7 +573,10 @@ void Quantizer::WritePalette(win::RGBQUAD* palette, unsigned char* indices) {
     case Failure::kNone: break;
   }
   std::fputs(message, stderr);
-  std::exit(1);
+  // Other threads may be making thumbnails: exit handlers and static destructors
+  // would free what they still use, so the process ends without running them.
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "app/shell_utils.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
+#include "platform/shell_paths.h"
 
 namespace {
 

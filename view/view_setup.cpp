@@ -48,6 +48,20 @@ void CMivuView::OnDraw(win::CDC*) {
   if (!scrolling) repaint_all = 1;
 }
 
+namespace {
+
+// The column commands offer 1 … 15. A hand-edited count of 0 would divide by zero
+// in every layout, and one of millions lays out millions of empty columns at every
+// paint, so the program would never draw its window.
+constexpr int kMaxColumns = 15;
+
+int ColumnsFromProfile(int columns, int default_columns) {
+  if (columns < 1) return default_columns;
+  return columns > kMaxColumns ? kMaxColumns : columns;
+}
+
+}  // namespace
+
 void CMivuView::InitView() {
   app = win::AfxGetApp();
   DragAcceptFiles(win::TRUE);
@@ -61,9 +75,8 @@ void CMivuView::InitView() {
   sel_color = win::GetProfileInt("THUMBNAIL", "SELCOLOR", 8421376);
   back_color = win::GetProfileInt("THUMBNAIL", "BACKCOLOR", 12043728);
   min_font_size = static_cast<int>(win::GetProfileInt("THUMBNAIL", "MINFONTSIZE", 10));
-  // A column count of 0 (a hand-edited profile) would divide by zero in every layout.
-  if (normal_columns < 1) normal_columns = 4;
-  if (launcher_columns < 1) launcher_columns = 2;
+  normal_columns = ColumnsFromProfile(normal_columns, 4);
+  launcher_columns = ColumnsFromProfile(launcher_columns, 2);
   columns_ = normal_columns;
 
   CreateModelessWindows();

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,6 +317,23 @@ TEST(ColorQuantizerDeathTest, UnallocatablePixelSpaceEndsTheProcessWithFailure) 
   unsigned char pixel = 0;
   EXPECT_EXIT(QuantizeColors(&header, &pixel, &target, &pixel), ::testing::ExitedWithCode(1),
               "^lvgamut: cannot allocate pixel space!\n$");
+}
+
+// A worker thread's failure must not run the exit handlers and static destructors
+// while the other threads still use what they tear down.
+TEST(ColorQuantizerDeathTest, FailureOnAWorkerThreadRunsNoExitHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto quantize_on_a_worker = [] {
+    std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+    std::thread worker([] {
+      const win::BITMAPINFOHEADER header = Header24(100'000, 100'000);
+      win::BITMAPINFO256 target;
+      unsigned char pixel = 0;
+      QuantizeColors(&header, &pixel, &target, &pixel);
+    });
+    worker.join();
+  };
+  EXPECT_EXIT(quantize_on_a_worker(), ::testing::ExitedWithCode(1), "^lvgamut: cannot allocate pixel space!\n$");
 }
 
 }  // namespace

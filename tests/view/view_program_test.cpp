@@ -250,6 +250,34 @@ TEST_F(ViewProgramTest, ColumnCommandsChangeTheCountOfTheMode) {
   EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 0u);
 }
 
+TEST_F(ViewProgramTest, ColumnCountsFromTheProfileStayInTheCommandsRange) {
+  struct Case {
+    const char* normal;
+    const char* launcher;
+    int want_normal;
+    int want_launcher;
+  };
+  const Case cases[] = {
+      {"200000000", "16", 15, 15},  // a hand-edited count once froze the start
+      {"0", "-3", 4, 2},            // no count: the defaults
+      {"7", "1", 7, 1},
+  };
+  for (const Case& c : cases) {
+    MakeStore();
+    MakePictures("c/Photos", NumberedPictures(2));
+    WriteStandardProfile();
+    win::WriteProfileString("THUMBNAIL", "NORMAL_COLUMNS", c.normal);
+    win::WriteProfileString("THUMBNAIL", "LAUNCHER_COLUMNS", c.launcher);
+    Start();
+    EXPECT_EQ(view->normal_columns, c.want_normal) << c.normal;
+    EXPECT_EQ(view->launcher_columns, c.want_launcher) << c.launcher;
+    EXPECT_EQ(view->current_columns(), c.want_normal) << c.normal;
+    TickUntilIdle();
+    g_main_frame->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT);
+    Stop();
+  }
+}
+
 TEST_F(ViewProgramTest, TileModeAndBackRestoresTheFrame) {
   StartOnPhotos(4);
   TickUntilIdle();

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/shell_utils.h"
+#include "platform/shell_paths.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
 #include "platform/filesystem.h"
