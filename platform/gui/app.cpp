@@ -5,9 +5,11 @@
 #include <QEventLoop>
 #include <QMessageBox>
 
+#include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/gui/host_widget.h"
 #include "platform/gui/resources.h"
+#include "platform/profile.h"
 
 namespace win {
 
@@ -98,6 +100,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL make_visi
   }
   BOOL ok = path != nullptr ? document_->OnOpenDocument(path) : document_->OnNewDocument();
   if (!ok) return nullptr;
+  if (CWinApp* app = AfxGetApp(); app != nullptr && path != nullptr) app->AddToRecentFileList(path);
   // As MFC: the frame becomes the main window only after the document was loaded.
   if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = frame_.get();
   if (created) frame_->InitialUpdateFrame(document_.get(), make_visible);
@@ -119,7 +122,10 @@ CWinApp::~CWinApp() {
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-int CWinApp::ExitInstance() { return quit_code; }
+int CWinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return quit_code;
+}
 
 int CWinApp::Run() {
   host::EnsureApplication();
@@ -128,7 +134,42 @@ int CWinApp::Run() {
   return ExitInstance();
 }
 
-void CWinApp::LoadStdProfileSettings(UINT) {}
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+
+std::string RecentFileKey(std::size_t index) { return "File" + std::to_string(index + 1); }
+
+}  // namespace
+
+void CWinApp::LoadStdProfileSettings(UINT max_recent_files) {
+  max_recent_files_ = max_recent_files;
+  recent_files_.clear();
+  for (std::size_t i = 0; i < max_recent_files_; ++i) {
+    std::string path = GetProfileString(kRecentFileSection, RecentFileKey(i).c_str(), "");
+    if (!path.empty()) recent_files_.push_back(std::move(path));
+  }
+  saved_recent_files_ = recent_files_;
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  // Each profile write replaces the file and flushes it to disk: only a changed list is written.
+  if (max_recent_files_ == 0 || recent_files_ == saved_recent_files_) return;
+  for (std::size_t i = 0; i < max_recent_files_; ++i) {
+    // An empty slot removes its key, so that a shorter list leaves no stale entry.
+    const char* path = i < recent_files_.size() ? recent_files_[i].c_str() : nullptr;
+    WriteProfileString(kRecentFileSection, RecentFileKey(i).c_str(), path);
+  }
+  saved_recent_files_ = recent_files_;
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+  if (max_recent_files_ == 0 || path == nullptr || *path == '\0') return;
+  // Paths compare as Windows compares them, ignoring the letter case.
+  std::erase_if(recent_files_, [path](const std::string& known) { return _mbsicmp(known.c_str(), path) == 0; });
+  recent_files_.insert(recent_files_.begin(), path);
+  if (recent_files_.size() > max_recent_files_) recent_files_.resize(max_recent_files_);
+}
 
 void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> doc_template) {
   template_ = std::move(doc_template);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/cmdtarget.h"
 #include "platform/gui/dc.h"
@@ -191,7 +192,11 @@ class CWinApp : public CCmdTarget {
   virtual int Run();  // the message loop; returns the code given to PostQuitMessage
 
   void Enable3dControls() {}
-  void LoadStdProfileSettings(UINT max_recent_files = 4);  // there is no recent-file list to load
+  // The recent-file list: "Recent File List" / "File1" … in the profile, newest first.
+  void LoadStdProfileSettings(UINT max_recent_files = 4);
+  void SaveStdProfileSettings();  // by ExitInstance
+  void AddToRecentFileList(const char* path);  // by a document loaded from a file
+  const std::vector<std::string>& recent_files() const { return recent_files_; }
   void AddDocTemplate(std::unique_ptr<CSingleDocTemplate> doc_template);
   void ParseCommandLine(CCommandLineInfo& info);  // the first argument, a host path, as a program path
   BOOL ProcessShellCommand(CCommandLineInfo& info);
@@ -205,6 +210,9 @@ class CWinApp : public CCmdTarget {
 
  private:
   std::unique_ptr<CSingleDocTemplate> template_;
+  UINT max_recent_files_ = 0;  // 0: no list, nothing saved
+  std::vector<std::string> recent_files_;
+  std::vector<std::string> saved_recent_files_;  // as the profile holds it
 };
 
 // The single-document template: one document, one frame and one view.

@@ -197,11 +197,10 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
-void CFrameWnd::SetMessageText(UINT id) {
-  std::string prompt = GetStringField(id, 0);
-  if (prompt.empty()) prompt = LoadString(AFX_IDS_IDLEMESSAGE);
-  SetMessageText(prompt.c_str());
-}
+// A command without a prompt string empties the line, as the frame does on
+// Windows; the idle text comes only with its own id (a menu closed, the mouse
+// leaving a button).
+void CFrameWnd::SetMessageText(UINT id) { SetMessageText(GetStringField(id, 0).c_str()); }
 
 void CFrameWnd::SetMessageText(const char* text) {
   if (status_bar_ != nullptr && status_bar_->IsWindow()) status_bar_->SetWindowText(text);

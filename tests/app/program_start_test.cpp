@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/mivu_app.h"
+#include "app/program_windows.h"
 #include "app/start_mode.h"
 #include "platform/drives.h"
 #include "platform/process.h"
@@ -97,6 +100,22 @@ TEST_F(ProgramStartTest, AFileOnTheCommandLineOpensItsFolder) {
   Tick(2);
   EXPECT_EQ(table().open_folder, "C:\\Other");
   EXPECT_EQ(table().count, 3);
+}
+
+TEST_F(ProgramStartTest, FilesFromTheCommandLineJoinTheRecentFileList) {
+  MakeStore();
+  MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}});
+  WriteStandardProfile();
+  win::WriteProfileString("Recent File List", "File1", "C:\\Old\\a.jpg");
+  win::WriteProfileString("Recent File List", "File2", "C:\\OTHER\\Y.JPG");  // the same file, other case
+  win::WriteProfileString("Recent File List", "File3", "C:\\Old\\c.jpg");
+  win::WriteProfileString("Recent File List", "File4", "C:\\Old\\d.jpg");
+  Start(config.Host("c/Other") + "/y.jpg");
+  EXPECT_EQ(g_app->recent_files(),
+            (std::vector<std::string>{"C:\\Other\\y.jpg", "C:\\Old\\a.jpg", "C:\\Old\\c.jpg", "C:\\Old\\d.jpg"}));
+  g_app->ExitInstance();
+  EXPECT_EQ(win::GetProfileString("Recent File List", "File1", ""), "C:\\Other\\y.jpg");
+  EXPECT_EQ(win::GetProfileString("Recent File List", "File4", ""), "C:\\Old\\d.jpg");
 }
 
 // The real program, killed while it runs, leaves the marker at 1, and the next

@@ -203,7 +203,9 @@ TEST_F(FrameTest, ToolbarReloadsStatusBarShowsTextAndPrompts) {
   frame->SetMessageText(kViewCmd);
   EXPECT_EQ(frame->status.GetWindowText(), win::Utf8ToCp932Lossy("ビューの命令"));
   frame->SetMessageText(kNobodyCmd);
-  EXPECT_EQ(frame->status.GetWindowText(), win::Utf8ToCp932Lossy("ﾚﾃﾞｨ")) << "no prompt: the idle text";
+  EXPECT_EQ(frame->status.GetWindowText(), "") << "no prompt: an empty line";
+  frame->SetMessageText(win::AFX_IDS_IDLEMESSAGE);
+  EXPECT_EQ(frame->status.GetWindowText(), win::Utf8ToCp932Lossy("ﾚﾃﾞｨ"));
 }
 
 TEST_F(FrameTest, LayoutAndTheMaximizedSizeOfMinMaxInfo) {
