@@ -13,6 +13,7 @@ packages=(
   libvips-tools bc
   fonts-ipafont-gothic
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()
