@@ -49,6 +49,20 @@ std::time_t EvenSecondsBelow(std::time_t t) { return t - (((t % 2) + 2) % 2); }
 
 }  // namespace
 
+void StatusFromHostStat(const struct stat& st, CFileStatus& status) {
+  status.m_mtime = st.st_mtim.tv_sec;
+  status.m_atime = st.st_atim.tv_sec;
+  // POSIX keeps no settable creation time. Deriving it from the modification
+  // time in steps of 2 seconds lets a copied status reproduce it exactly, even
+  // on FAT, which stores modification times in 2-second steps.
+  status.m_ctime = EvenSecondsBelow(st.st_mtim.tv_sec);
+  status.m_size = st.st_size > std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max()
+                                                                  : static_cast<LONG>(st.st_size);
+  BYTE attribute = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+  if ((st.st_mode & S_IWUSR) == 0) attribute |= kAttrReadOnly;
+  status.m_attribute = attribute;
+}
+
 CFile::~CFile() { Close(); }
 
 BOOL CFile::Open(const char* path, UINT flags) {
@@ -147,17 +161,7 @@ BOOL CFile::GetStatus(const char* path, CFileStatus& status) {
   struct stat st;
   if (!StatProgramPath(path, st)) return FALSE;
 
-  status.m_mtime = st.st_mtim.tv_sec;
-  status.m_atime = st.st_atim.tv_sec;
-  // POSIX keeps no settable creation time. Deriving it from the modification
-  // time in steps of 2 seconds lets a copied status reproduce it exactly, even
-  // on FAT, which stores modification times in 2-second steps.
-  status.m_ctime = EvenSecondsBelow(st.st_mtim.tv_sec);
-  status.m_size = st.st_size > std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max()
-                                                                  : static_cast<LONG>(st.st_size);
-  BYTE attribute = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-  if ((st.st_mode & S_IWUSR) == 0) attribute |= kAttrReadOnly;
-  status.m_attribute = attribute;
+  StatusFromHostStat(st, status);
   std::memset(status.m_szFullName, 0, sizeof(status.m_szFullName));
   std::memcpy(status.m_szFullName, path, std::strlen(path));
   return TRUE;

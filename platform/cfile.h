@@ -5,6 +5,8 @@
 
 #include "platform/wintypes.h"
 
+struct stat;
+
 namespace win {
 
 struct CFileStatus {
@@ -15,6 +17,11 @@ struct CFileStatus {
   BYTE m_attribute = 0;
   char m_szFullName[260] = {};
 };
+
+// The times, size and attribute that GetStatus reads, from the host's status of
+// the file (the name is left alone): a walk that stats a folder's files itself
+// sees each file as GetStatus would.
+void StatusFromHostStat(const struct stat& st, CFileStatus& status);
 
 class CFile {
  public:

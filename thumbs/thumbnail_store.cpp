@@ -18,7 +18,7 @@ std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 // "X:\Thumbnails\c\name-tag.bmp" in the local store of drive X.
 std::string LocalStorePath(char letter, const ImageEntry& entry) {
-  return std::string(1, letter) + ":\\Thumbnails" + ThumbnailRelativeName(entry.name, entry.tag);
+  return LocalStoreFolder(letter) + ThumbnailRelativeName(entry.name, entry.tag);
 }
 
 // The drive letter of the folder a scrapbook picture came from, from its ".src"
@@ -36,6 +36,8 @@ char OriginDriveLetter(const StoreSettings& settings, const ImageEntry& entry) {
 bool IsRemovable(const std::string& root) { return win::GetDriveTypeA(root.c_str()) == win::DRIVE_REMOVABLE; }
 
 }  // namespace
+
+std::string LocalStoreFolder(char drive_letter) { return std::string(1, drive_letter) + ":\\Thumbnails"; }
 
 std::string ThumbnailRelativeName(const char* name, const char* tag) {
   std::string relative = "\\";
@@ -91,7 +93,7 @@ std::string ThumbnailStoreChoice::ChooseStore(const char* jpeg_path, const std::
     if (use_local_folder && IsRemovable(last_drive_root_) &&
         win::GetDiskFreeSpaceBytes(last_drive_root_.c_str(), &free_bytes, &total_bytes) &&
         free_bytes >= kLocalStoreMinFreeToChoose && total_bytes >= kLocalStoreMinCapacity) {
-      chosen_local_store_ = std::string(1, letter) + ":\\Thumbnails";
+      chosen_local_store_ = LocalStoreFolder(letter);
       // Sub-folder z is made last, so a store that has it is complete.
       if (!FolderExists(chosen_local_store_ + "\\z", 1)) {
         if (!FolderExists(chosen_local_store_, 1)) win::_mkdir(chosen_local_store_.c_str());

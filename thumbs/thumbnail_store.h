@@ -22,6 +22,9 @@ struct StoreSettings {
   bool scrapbook_shown = false;  // the open folder is the scrapbook
 };
 
+// "X:\Thumbnails": the local store of the removable drive X.
+std::string LocalStoreFolder(char drive_letter);
+
 // "\c\name-tag.bmp": the thumbnail's name inside a store.
 std::string ThumbnailRelativeName(const char* name, const char* tag);
 

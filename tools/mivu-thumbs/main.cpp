@@ -13,10 +13,11 @@
 #include "app/shell_utils.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
+#include "platform/folder_walk.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
-#include "tools/mivu-thumbs/picture_scan.h"
-#include "tools/mivu-thumbs/thumbnail_batch.h"
+#include "thumbs/picture_check.h"
+#include "thumbs/thumbnail_batch.h"
 #include "tools/mivu-thumbs/tool_options.h"
 
 namespace {
@@ -43,12 +44,6 @@ void CatchStopSignals() {
 
 // Program paths are code page 932; the terminal speaks UTF-8.
 std::string Shown(const std::string& program_text) { return win::Cp932ToUtf8Lossy(program_text); }
-
-struct CaseInsensitive {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return win::_mbsicmp(a.c_str(), b.c_str()) < 0;
-  }
-};
 
 // The store and its sub-folders a … z, made when missing. One search of the store
 // finds the sub-folders there already.
@@ -96,13 +91,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   const std::string store = win::GetProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
+  const BatchStores stores{store, win::GetProfileInt("THUMBNAIL", "USE_LOCAL_FOLDER", 0) != 0};
 
-  // Each picture once, also when the folders given overlap (one tree's walk
-  // finds each once).
-  std::set<std::string, CaseInsensitive> seen;
-  const bool may_overlap = options.folders.size() > 1;
-  std::vector<ListedPicture> jpegs;
-  int folder_count = 0;
+  // One walk over all folders given: a folder given twice, or inside another one
+  // given, is walked once.
+  win::FolderTreeWalk walk("*.jpg");
   for (const std::string& argument : options.folders) {
     std::string error;
     const std::string root = FolderArgumentToProgramPath(argument, &error);
@@ -111,11 +104,14 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    PictureTree tree = ListPictureTree(root);
-    folder_count += static_cast<int>(tree.folders.size());
-    for (ListedPicture& jpeg : tree.pictures)
-      if (!may_overlap || seen.insert(jpeg.path).second) jpegs.push_back(std::move(jpeg));
+    walk.Walk(root);
   }
+  for (const std::string& folder : walk.unreadable()) {
+    std::fprintf(stderr, "mivu-thumbs: %s: cannot read the folder\n", Shown(folder).c_str());
+    status = 1;
+  }
+  const int folder_count = static_cast<int>(walk.folders().size());
+  const std::vector<win::WalkedFile> jpegs = walk.TakeFiles();
 
   // Made before the checks, which otherwise look for each thumbnail in a folder
   // that does not exist yet.
@@ -125,7 +121,7 @@ int main(int argc, char** argv) {
   }
   std::vector<PictureCheck> missing;
   int current = 0;
-  for (PictureCheck& check : CheckPictures(jpegs, store, options.jobs)) {
+  for (PictureCheck& check : CheckPictures(jpegs, ThumbnailCheckStores(store, stores.use_local_folder), options.jobs)) {
     if (check.current)
       ++current;
     else
@@ -144,7 +140,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   CatchStopSignals();
   const BatchCounts counts = MakeThumbnailBatch(
-      missing, store, options.jobs,
+      missing, stores, options.jobs,
       [&](int done, const PictureCheck& picture, ThumbResult result) {
         std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
         std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +13,13 @@
 #include <vector>
 
 #include "platform/cfile.h"
+#include "platform/filesystem.h"
 #include "tests/support/test_support.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "thumbs/thumbnail_store.h"
-#include "tools/mivu-thumbs/picture_scan.h"
-#include "tools/mivu-thumbs/thumbnail_batch.h"
+#include "platform/folder_walk.h"
+#include "thumbs/picture_check.h"
+#include "thumbs/thumbnail_batch.h"
 
 namespace {
 
@@ -55,13 +58,14 @@ class MivuThumbsTest : public ::testing::Test {
   }
 
   std::vector<PictureCheck> Scan(const std::string& root, int* current = nullptr) {
-    const PictureTree tree = ListPictureTree(root);
+    win::FolderTreeWalk walk("*.jpg");
+    walk.Walk(root);
     std::vector<PictureCheck> missing;
     if (current) *current = 0;
-    const std::vector<PictureCheck> checks = CheckPictures(tree.pictures, "C:\\Thumbs", 3);
-    EXPECT_EQ(checks.size(), tree.pictures.size());
+    const std::vector<PictureCheck> checks = CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", false), 3);
+    EXPECT_EQ(checks.size(), walk.files().size());
     for (std::size_t i = 0; i < checks.size(); ++i) {
-      EXPECT_EQ(checks[i].jpeg_path, tree.pictures[i].path);  // in the order given
+      EXPECT_EQ(checks[i].jpeg_path, walk.files()[i].path);  // in the order given
       if (!checks[i].current)
         missing.push_back(checks[i]);
       else if (current)
@@ -72,54 +76,6 @@ class MivuThumbsTest : public ::testing::Test {
 
   mivu_test::TempConfig config_;
 };
-
-TEST_F(MivuThumbsTest, WalksSubFoldersDepthFirstAndSkipsRecycled) {
-  for (const char* folder : {"c/P/A/A1", "c/P/RECYCLED/R1", "c/P/Recycled", "c/P/B"}) config_.Host(folder);
-  mivu_test::WriteHostFile(config_.Host("c/P") + "/file.txt", "");
-  std::vector<std::string> folders = ListPictureTree("C:\\P\\").folders;
-  ASSERT_EQ(folders.size(), 5u);
-  EXPECT_EQ(folders[0], "C:\\P");
-  const auto a = std::find(folders.begin(), folders.end(), "C:\\P\\A");
-  ASSERT_NE(a, folders.end());
-  EXPECT_EQ(*(a + 1), "C:\\P\\A\\A1");  // entered right after it is found
-  std::sort(folders.begin(), folders.end());
-  EXPECT_EQ(folders, (std::vector<std::string>{"C:\\P", "C:\\P\\A", "C:\\P\\A\\A1", "C:\\P\\B", "C:\\P\\Recycled"}));
-
-  const PictureTree missing = ListPictureTree("C:\\Missing");
-  EXPECT_EQ(missing.folders, (std::vector<std::string>{"C:\\Missing"}));
-  EXPECT_TRUE(missing.pictures.empty());
-}
-
-// The pictures of one search of each folder: "*.jpg" in any letter case (a folder
-// so named too, as the search finds it), folder by folder in the walk's order,
-// each with the status CFile::GetStatus reads.
-TEST_F(MivuThumbsTest, ListsEachFoldersPicturesWithTheirStatus) {
-  MakePicture("P/b.jpg", 8, 8);
-  MakePicture("P/sub/C.JPG", 8, 8);
-  MakePicture("P/sub/deeper/d.jpg", 8, 8);
-  MakePicture("P/z.jpg", 8, 8);
-  config_.Host("c/P/folder.jpg");
-  for (const char* other : {"P/a.jpeg", "P/e.jpg.txt", "P/sub/jpg"}) mivu_test::WriteHostFile(config_.Host("c") + "/" + other, "x");
-
-  const PictureTree tree = ListPictureTree("C:\\P");
-  std::vector<std::string> folders_seen;  // the pictures' folders, in order, each once in a row
-  std::vector<std::string> names;
-  for (const ListedPicture& picture : tree.pictures) {
-    const std::size_t slash = picture.path.rfind('\\');
-    const std::string folder = picture.path.substr(0, slash);
-    if (folders_seen.empty() || folders_seen.back() != folder) folders_seen.push_back(folder);
-    names.push_back(picture.path.substr(slash + 1));
-    if (names.back() == "folder.jpg") continue;
-    win::CFileStatus status;
-    ASSERT_TRUE(win::CFile::GetStatus(picture.path.c_str(), status)) << picture.path;
-    EXPECT_EQ(picture.size, status.m_size) << picture.path;
-    EXPECT_EQ(picture.ctime, status.m_ctime) << picture.path;
-    EXPECT_EQ(picture.mtime, status.m_mtime) << picture.path;
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"C.JPG", "b.jpg", "d.jpg", "folder.jpg", "z.jpg"}));
-  EXPECT_EQ(folders_seen, (std::vector<std::string>{"C:\\P", "C:\\P\\sub", "C:\\P\\sub\\deeper"}));
-}
 
 TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
   MakePicture("P/a.jpg", 8, 8);
@@ -161,7 +117,7 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
   ASSERT_EQ(missing.size(), 15u);
   EXPECT_EQ(RemoveSharedThumbnails(missing), 1);
   ASSERT_EQ(missing.size(), 14u);
-  const BatchCounts one = MakeThumbnailBatch(missing, "C:\\Thumbs", 1, nullptr);
+  const BatchCounts one = MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 1, nullptr);
   EXPECT_EQ(one.made, 13);
   EXPECT_EQ(one.failed, 1);
   const std::map<std::string, std::string> by_one = StoreFiles();
@@ -172,7 +128,7 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
   fs::remove_all(config_.Host("c/Thumbs"));
   for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
   int calls = 0, last_done = 0;
-  const BatchCounts four = MakeThumbnailBatch(missing, "C:\\Thumbs", 4, [&](int done, const PictureCheck&, ThumbResult) {
+  const BatchCounts four = MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 4, [&](int done, const PictureCheck&, ThumbResult) {
     ++calls;
     EXPECT_EQ(done, last_done + 1);
     last_done = done;
@@ -193,7 +149,7 @@ TEST_F(MivuThumbsTest, AStoppedBatchFinishesThePicturesInProgressAndLeavesNoMark
   ASSERT_EQ(missing.size(), 6u);
 
   std::atomic<bool> stop{true};
-  BatchCounts counts = MakeThumbnailBatch(missing, "C:\\Thumbs", 3, nullptr, &stop);
+  BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 3, nullptr, &stop);
   EXPECT_EQ(counts.made, 0);
   EXPECT_EQ(counts.not_started, 6);
 
@@ -202,13 +158,49 @@ TEST_F(MivuThumbsTest, AStoppedBatchFinishesThePicturesInProgressAndLeavesNoMark
     for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
     stop = false;
     counts = MakeThumbnailBatch(
-        missing, "C:\\Thumbs", jobs, [&](int, const PictureCheck&, ThumbResult) { stop = true; }, &stop);
+        missing, {"C:\\Thumbs"}, jobs, [&](int, const PictureCheck&, ThumbResult) { stop = true; }, &stop);
     EXPECT_GE(counts.made, 1) << jobs;
     EXPECT_LE(counts.made, jobs) << jobs;  // only those already started
     EXPECT_EQ(counts.made + counts.not_started, 6) << jobs;
     for (const auto& [name, bytes] : StoreFiles()) EXPECT_FALSE(name.ends_with(".Failed")) << name;
     EXPECT_EQ(StoreFiles().size(), static_cast<std::size_t>(counts.made));
   }
+}
+
+// Pictures on a removable drive get their thumbnails on the disk when
+// "USE_LOCAL_FOLDER" is on, and a later scan finds them there whatever the setting,
+// so that no second copy goes into the main store.
+TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
+  config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e")});
+  win::SetDiskFreeSpaceOverrideForTesting('E', std::pair<std::uint64_t, std::uint64_t>{500'000'000, 640'000'000});
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = config_.Host("e/Photos") + "/m" + std::to_string(i) + ".jpg";
+    mivu_test::WriteHostFile(path, jpeg_fixture::EncodeJpeg(40, 30, jpeg_fixture::GradientPicture(40, 30)));
+    SetHostTime(path, kJpegTime + i * 2);
+  }
+  MakePicture("P/fixed.jpg", 40, 30);
+  win::FolderTreeWalk walk("*.jpg");
+  walk.Walk("E:\\Photos");
+  walk.Walk("C:\\P");
+  ASSERT_EQ(walk.files().size(), 4u);
+
+  const ThumbnailCheckStores local_on("C:\\Thumbs", true);
+  std::vector<PictureCheck> missing = CheckPictures(walk.files(), local_on, 2);
+  for (const PictureCheck& check : missing) EXPECT_FALSE(check.current) << check.jpeg_path;
+  const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 2, nullptr);
+  EXPECT_EQ(counts.made, 4);
+  EXPECT_TRUE(counts.local_store_made);
+  EXPECT_TRUE(counts.fatal_message.empty());
+  EXPECT_EQ(StoreFiles().size(), 1u);  // the fixed drive's picture only
+  int on_disk = 0;
+  for (const auto& item : fs::recursive_directory_iterator(config_.Host("e/Thumbnails")))
+    if (item.is_regular_file()) ++on_disk;
+  EXPECT_EQ(on_disk, 3);
+
+  for (const bool use_local : {true, false})
+    for (const PictureCheck& check : CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", use_local), 1))
+      EXPECT_TRUE(check.current) << check.jpeg_path << " " << use_local;
+  win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
 }
 
 // Runs the program with the test's configuration; returns its exit status and output.
@@ -252,6 +244,20 @@ TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   EXPECT_EQ(RunTool("--jobs 0 'C:\\P'", &output), 2) << output;
   EXPECT_EQ(RunTool("--help", &output), 0) << output;
   EXPECT_NE(output.find("Usage: mivu-thumbs"), std::string::npos) << output;
+}
+
+// The pictures the program shows, each once: a folder given twice (in another
+// letter case, as a host path, through a link) or inside another one given is
+// walked once, and a dangling link named like a picture is none.
+TEST_F(MivuThumbsTest, TheProgramListsEachPictureOnce) {
+  MakePicture("P/a.jpg", 16, 16);
+  MakePicture("P/sub/b.jpg", 16, 16);
+  ASSERT_EQ(symlink((config_.Host("c") + "/P").c_str(), (config_.Host("c") + "/Link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.jpg", (config_.Host("c/P") + "/dangling.jpg").c_str()), 0);
+  std::string output;
+  EXPECT_EQ(RunTool("--list 'C:\\P' 'c:\\p' " + config_.Host("c/P") + " 'C:\\P\\sub' 'C:\\Link'", &output), 0)
+      << output;
+  EXPECT_NE(output.find("2 folders, 2 pictures: 0 thumbnails current, 2 missing"), std::string::npos) << output;
 }
 
 TEST_F(MivuThumbsTest, TheProgramMakesTheStoresMissingSubFoldersOnly) {

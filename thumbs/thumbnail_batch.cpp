@@ -1,29 +1,35 @@
-#include "tools/mivu-thumbs/thumbnail_batch.h"
+#include "thumbs/thumbnail_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// The tool writes into the main store only and reports failures itself.
+// One thread's view of the settings; the outcome is gathered after the batch.
 class BatchHost : public ThumbMakerHost {
  public:
-  explicit BatchHost(const std::string& store) : store_(store) {}
-  std::string MainStore() override { return store_; }
-  bool UseLocalFolder() override { return false; }
-  int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string&) override {}
+  explicit BatchHost(const BatchStores& stores) : stores_(stores) {}
+  std::string MainStore() override { return stores_.main_store; }
+  bool UseLocalFolder() override { return stores_.use_local_folder; }
+  int* LocalStoreFlag() override { return &local_store_made_; }
+  void SetPendingFatalMessage(const std::string& message) override {
+    if (fatal_message_.empty()) fatal_message_ = message;
+  }
+
+  int local_store_made() const { return local_store_made_; }
+  std::string TakeFatalMessage() { return std::move(fatal_message_); }
 
  private:
-  std::string store_;
+  const BatchStores& stores_;
+  int local_store_made_ = 0;
+  std::string fatal_message_;
 };
 
 }  // namespace
 
-BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const std::string& store, int jobs,
+BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const BatchStores& stores, int jobs,
                                const BatchProgress& progress, const std::atomic<bool>* stop) {
   BatchCounts counts;
   std::mutex mutex;  // guards counts and the progress calls
@@ -31,7 +37,7 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
   std::atomic<std::size_t> next{0};
 
   auto work = [&] {
-    BatchHost host(store);
+    BatchHost host(stores);
     // A creator's buffers are large: on the heap, one per thread.
     auto maker = std::make_unique<CThumbMaker>(&host);
     while (!(stop && stop->load())) {
@@ -49,6 +55,10 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
       ++done;
       if (progress) progress(done, picture, result);
     }
+    std::lock_guard<std::mutex> lock(mutex);
+    if (host.local_store_made()) counts.local_store_made = true;
+    if (std::string message = host.TakeFatalMessage(); !message.empty() && counts.fatal_message.empty())
+      counts.fatal_message = std::move(message);
   };
 
   const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(pictures.size())));
