@@ -4,6 +4,7 @@
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
 #include "app/start_mode.h"
+#include "folder/back_reference.h"
 #include "folder/load_folder.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
@@ -61,8 +62,7 @@ void CMivuDoc::OpenFolder(std::string path) {
 
   const bool scrapbook = path == scrapbook_folder;
   view->scrapbook_shown = scrapbook ? 1 : 0;
-  // The scrapbook's orphan back-reference files are cleaned up here once the
-  // scrapbook commands exist.
+  if (scrapbook) CleanUpOrphanBackReferences(scrapbook_folder);
   if (view->overlap_mode) view->toolbar_request = scrapbook ? kToolbarScrapbook : kToolbarFolder;
   SetCaption();
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "folder/back_reference.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
@@ -9,8 +10,6 @@
 #include "platform/shell_paths.h"
 
 namespace {
-
-constexpr int kBackReferenceBytes = 259;  // a ".src" file holds one path
 
 bool FileExists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
 
@@ -24,12 +23,8 @@ std::string LocalStorePath(char letter, const ImageEntry& entry) {
 // The drive letter of the folder a scrapbook picture came from, from its ".src"
 // file; 0 when the file is missing, unreadable or empty.
 char OriginDriveLetter(const StoreSettings& settings, const ImageEntry& entry) {
-  const std::string src_path = settings.scrapbook_folder + "\\" + entry.name + ".src";
-  if (!FileExists(src_path)) return 0;
-  win::CFile file;
-  if (!file.Open(src_path.c_str(), win::CFile::modeRead | win::CFile::typeBinary)) return 0;
-  char origin[kBackReferenceBytes] = {};
-  if (file.Read(origin, sizeof origin) == 0) return 0;
+  std::string origin;
+  if (!ReadBackReference(settings.scrapbook_folder, entry.name, &origin) || origin.empty()) return 0;
   return origin[0];
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "fileops/file_move.h"
 #include "folder/load_folder.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
@@ -28,6 +29,7 @@ constexpr unsigned kPositionTickPhase = 5;
 
 class CMivuView : public win::CScrollView,
                   private FolderLoadListener,
+                  private RemoveEntryListener,
                   private ThumbStepView,
                   private ThumbMakerHost,
                   private ViewerHost {
@@ -53,6 +55,16 @@ class CMivuView : public win::CScrollView,
   void SetTileMode();
   void ToggleDisplayMode();
   void Reload();
+
+  // Sorting: the move destination and the scrapbook (the current entry moves).
+  // 1 when a destination was picked.
+  int ChooseDestination();
+  void MoveToDestination();
+  void ShowScrapbook();
+  void CloseScrapbook();
+  void MoveToScrapbook();
+  void MoveToFolderBehind();
+  void SendBack();
   // The exit command: saves, hides the main window and ends the message loop.
   void ExitProgram();
 
@@ -126,6 +138,8 @@ class CMivuView : public win::CScrollView,
   unsigned tick_count() const { return tick_count_; }
   // The status text of the current entry, as SelectEntry shows it.
   std::string CurrentEntryStatus() const;
+  // The current entry's name; empty for an empty folder.
+  std::string CurrentEntryName() const;
 
  private:
   FolderTable& table() const;
@@ -143,6 +157,7 @@ class CMivuView : public win::CScrollView,
   void StartUpCheck();
   void SetScrollSizesForLayout();
   void MapCommands();
+  void MapSortCommands();
 
   // FolderLoadListener
   void AddToHistory(const std::string& folder) override;
@@ -152,6 +167,9 @@ class CMivuView : public win::CScrollView,
   void ShowArrowCursor() override;
   void SetAutoPlayRange(int first, int last) override;
   void RepaintAll() override;
+  // RemoveEntryListener (SetAutoPlayRange is shared with FolderLoadListener)
+  void ShowEntryAfterRemoval(int index) override;
+  void RefreshImageWindowIfShown() override;
   // ThumbStepView
   void SelectEntry(int index) override { SelectEntry(index, 1); }
   // ThumbMakerHost

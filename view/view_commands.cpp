@@ -1,6 +1,6 @@
 // The view's command map: column counts, display modes, reload, auto-play, the
-// settings and exit. The commands of windows not built yet have no handler and
-// so show greyed.
+// settings and exit; the sorting commands are mapped in view_sort_commands.cpp.
+// The commands of windows not built yet have no handler and so show greyed.
 #include "app/main_frame.h"
 #include "app/program_windows.h"
 #include "app/start_mode.h"
@@ -37,6 +37,7 @@ void CMivuView::MapCommands() {
   });
   MapCommand(ID_SETTINGS, [this] { ToggleSettings(); });
   MapCommand(ID_EXIT, [this] { ExitProgram(); });
+  MapSortCommands();
 }
 
 void CMivuView::StopAndHideAutoPlay() {

@@ -1,0 +1,60 @@
+#include "folder/back_reference.h"
+
+#include <cstring>
+
+#include "platform/cfile.h"
+#include "platform/filesearch.h"
+#include "platform/filesystem.h"
+
+std::string BackReferencePath(const std::string& scrapbook_folder, const char* name) {
+  return scrapbook_folder + "\\" + name + ".src";
+}
+
+int WriteBackReference(const std::string& scrapbook_folder, const char* name, const std::string& origin_folder) {
+  if (origin_folder.size() > static_cast<std::size_t>(kMaxBackReferenceBytes)) return 0;
+  const std::string path = BackReferencePath(scrapbook_folder, name);
+  // An earlier picture's file of the same name is replaced, not written through.
+  win::_unlink(path.c_str());
+  win::CFile file;
+  if (!file.Open(path.c_str(), win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite |
+                                   win::CFile::typeBinary))
+    return 0;
+  const bool written =
+      file.Write(origin_folder.data(), static_cast<win::UINT>(origin_folder.size())) && file.Flush();
+  file.Close();
+  // A cut path could name another folder: better none than a wrong one.
+  if (!written) {
+    win::_unlink(path.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int ReadBackReference(const std::string& scrapbook_folder, const char* name, std::string* origin_folder) {
+  const std::string path = BackReferencePath(scrapbook_folder, name);
+  if (win::_access(path.c_str(), 0) != 0) return 0;
+  win::CFile file;
+  if (!file.Open(path.c_str(), win::CFile::modeRead | win::CFile::typeBinary)) return 0;
+  if (file.GetLength() > static_cast<win::DWORD>(kMaxBackReferenceBytes)) return 0;
+  // One byte more than a path may have tells a file that grew since its length was read.
+  char buffer[kMaxBackReferenceBytes + 1] = {};
+  const win::UINT length = file.Read(buffer, sizeof buffer);
+  if (length > static_cast<win::UINT>(kMaxBackReferenceBytes)) return 0;
+  origin_folder->assign(buffer, strnlen(buffer, length));
+  return 1;
+}
+
+void CleanUpOrphanBackReferences(const std::string& scrapbook_folder) {
+  const std::string pattern = scrapbook_folder + "\\*.src";
+  win::_finddata_t found{};
+  const std::intptr_t handle = win::_findfirst(pattern.c_str(), &found);
+  if (handle == -1) return;
+  do {
+    if (found.attrib & win::_A_SUBDIR) continue;
+    const std::string src_path = scrapbook_folder + "\\" + found.name;
+    // The picture's path: the last three characters replaced by "jpg".
+    const std::string picture_path = src_path.substr(0, src_path.size() - 3) + "jpg";
+    if (win::_access(picture_path.c_str(), 0) != 0) win::_unlink(src_path.c_str());
+  } while (win::_findnext(handle, &found) == 0);
+  win::_findclose(handle);
+}

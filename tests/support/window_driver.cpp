@@ -1,0 +1,39 @@
+#include "tests/support/window_driver.h"
+
+#include <QTimer>
+#include <deque>
+#include <vector>
+
+#include "platform/gui/qt_window_internal.h"
+
+namespace mivu_test {
+
+struct WindowDriver::State {
+  QTimer timer;
+  std::deque<std::function<bool(win::CWnd*)>> steps;
+};
+
+WindowDriver::WindowDriver() : state_(std::make_unique<State>()) {
+  win::host::EnsureApplication();
+  state_->timer.setInterval(0);
+  QObject::connect(&state_->timer, &QTimer::timeout, [state = state_.get()] {
+    if (state->steps.empty()) return;
+    const std::vector<win::CWnd*> order = win::host::StackingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      // A step may open a modal window itself: it leaves the queue first.
+      std::function<bool(win::CWnd*)> step = state->steps.front();
+      state->steps.pop_front();
+      if (step(*it)) return;
+      state->steps.push_front(std::move(step));
+    }
+  });
+  state_->timer.start();
+}
+
+WindowDriver::~WindowDriver() = default;
+
+void WindowDriver::Then(std::function<bool(win::CWnd*)> step) { state_->steps.push_back(std::move(step)); }
+
+int WindowDriver::pending() const { return static_cast<int>(state_->steps.size()); }
+
+}  // namespace mivu_test
