@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-// x86-64 always has SSE2; AVX2 is used where the processor has it.
+#include "thumbs/vector_level.h"
+
+// x86-64 always has SSE2; SSSE3 and AVX2 are used where the processor has them,
+// unless a lower level is in effect (thumbs/vector_level.h).
 #if defined(__x86_64__) && defined(__GNUC__)
 #define MIVU_X86_VECTORS 1
 #include <immintrin.h>
@@ -65,16 +68,6 @@ inline std::uint8_t Cubic(int s0, int s1, int s2, int s3, double t, double t2, d
 }
 
 #ifdef MIVU_X86_VECTORS
-// The widest instructions the processor has: SSE2 is all x86-64 promises.
-enum class Vectors { kSse2, kSsse3, kAvx2 };
-
-Vectors AvailableVectors() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return Vectors::kAvx2;
-  if (__builtin_cpu_supports("ssse3")) return Vectors::kSsse3;
-  return Vectors::kSse2;
-}
-
 // Byte shuffles between 16 interleaved blue-green-red pixels (48 bytes, three
 // vectors) and 16 bytes of each component. to_planes[c][v] picks component c's
 // bytes out of vector v, to_pixels[v][c] places them into vector v; positions
@@ -233,14 +226,14 @@ __attribute__((target("ssse3"))) void MergeSsse3(const std::uint8_t* const plane
 
 PlaneCopy ChooseSplit() {
 #ifdef MIVU_X86_VECTORS
-  if (AvailableVectors() != Vectors::kSse2) return SplitSsse3;
+  if (CurrentVectorLevel() >= VectorLevel::kSsse3) return SplitSsse3;
 #endif
   return SplitScalar;
 }
 
 PixelCopy ChooseMerge() {
 #ifdef MIVU_X86_VECTORS
-  if (AvailableVectors() != Vectors::kSse2) return MergeSsse3;
+  if (CurrentVectorLevel() >= VectorLevel::kSsse3) return MergeSsse3;
 #endif
   return MergeScalar;
 }
@@ -248,13 +241,11 @@ PixelCopy ChooseMerge() {
 }  // namespace
 
 void SplitPlanes(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* const planes[3]) {
-  static const PlaneCopy split = ChooseSplit();
-  split(bgr, pixels, planes);
+  ChooseSplit()(bgr, pixels, planes);
 }
 
 void MergePlanes(const std::uint8_t* const planes[3], std::size_t pixels, std::uint8_t* bgr) {
-  static const PixelCopy merge = ChooseMerge();
-  merge(planes, pixels, bgr);
+  ChooseMerge()(planes, pixels, bgr);
 }
 
 namespace {
@@ -352,12 +343,13 @@ __attribute__((target("avx2"))) void HalveRowsAvx2(const std::uint8_t* row0, con
 
 HalveRows ChooseHalveRows() {
 #ifdef MIVU_X86_VECTORS
-  switch (AvailableVectors()) {
-    case Vectors::kAvx2:
+  switch (CurrentVectorLevel()) {
+    case VectorLevel::kAvx2:
       return HalveRowsAvx2;
-    case Vectors::kSsse3:
+    case VectorLevel::kSsse3:
       return HalveRowsSsse3;
-    case Vectors::kSse2:
+    case VectorLevel::kSse2:
+    case VectorLevel::kScalar:
       break;
   }
 #endif
@@ -447,17 +439,24 @@ __attribute__((target("avx2"))) void SharpenRowAvx2(const std::uint8_t* up, cons
 
 SharpenRow ChooseSharpenRow() {
 #ifdef MIVU_X86_VECTORS
-  return AvailableVectors() == Vectors::kAvx2 ? SharpenRowAvx2 : SharpenRowSse2;
-#else
-  return SharpenRowScalar;
+  switch (CurrentVectorLevel()) {
+    case VectorLevel::kAvx2:
+      return SharpenRowAvx2;
+    case VectorLevel::kSsse3:
+    case VectorLevel::kSse2:
+      return SharpenRowSse2;
+    case VectorLevel::kScalar:
+      break;
+  }
 #endif
+  return SharpenRowScalar;
 }
 
 }  // namespace
 
 void HalvePicture(const std::uint8_t* bgr, int width, int height, std::uint8_t* const halves[3]) {
   // Straight from the decoder's pixels, so that the full-size picture is read once.
-  static const HalveRows halve_rows = ChooseHalveRows();
+  const HalveRows halve_rows = ChooseHalveRows();
   const int half_width = width / 2;
   const int half_height = height / 2;
   const std::size_t stride = static_cast<std::size_t>(width) * 3;
@@ -472,7 +471,7 @@ void HalvePicture(const std::uint8_t* bgr, int width, int height, std::uint8_t* 
 void SharpenPlane(const std::uint8_t* src, int width, int height, std::uint8_t* dst) {
   // Sharpening undoes some of the blur of the averaging. The border keeps the
   // averaged values: it lacks a neighbour on one side.
-  static const SharpenRow sharpen_row = ChooseSharpenRow();
+  const SharpenRow sharpen_row = ChooseSharpenRow();
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* b = src + static_cast<std::ptrdiff_t>(y) * width;
     std::uint8_t* a = dst + static_cast<std::ptrdiff_t>(y) * width;
@@ -528,7 +527,7 @@ constexpr int kTile = 32;
 // its diagonal, tile by tile so that both stay in the cache.
 void Transpose(const std::uint8_t* src, int width, int height, std::uint8_t* dst) {
 #ifdef MIVU_X86_VECTORS
-  if (width >= kTile && height >= kTile) {
+  if (width >= kTile && height >= kTile && CurrentVectorLevel() >= VectorLevel::kSse2) {
     // The last tile of a row or column of tiles is placed flush with the edge:
     // it turns over again some bytes its neighbour did, to the same places.
     for (int y0 = 0; y0 < height; y0 += kTile) {
@@ -671,10 +670,17 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const std::uint8_t* r0, const
 
 BlendRows ChooseBlendRows() {
 #ifdef MIVU_X86_VECTORS
-  return AvailableVectors() == Vectors::kAvx2 ? BlendRowsAvx2 : BlendRowsSse2;
-#else
-  return BlendRowsScalar;
+  switch (CurrentVectorLevel()) {
+    case VectorLevel::kAvx2:
+      return BlendRowsAvx2;
+    case VectorLevel::kSsse3:
+    case VectorLevel::kSse2:
+      return BlendRowsSse2;
+    case VectorLevel::kScalar:
+      break;
+  }
 #endif
+  return BlendRowsScalar;
 }
 
 }  // namespace
@@ -682,7 +688,7 @@ BlendRows ChooseBlendRows() {
 void ResampleColumns(const std::uint8_t* src, int width, int height, std::uint8_t* dst, int new_height) {
   // Each output row blends four whole source rows with one set of weights, so the
   // columns are resampled side by side along contiguous rows.
-  static const BlendRows blend_rows = ChooseBlendRows();
+  const BlendRows blend_rows = ChooseBlendRows();
   const std::vector<Tap>& taps = TapsFor(height, new_height);
   for (int j = 0; j < new_height; ++j) {
     const Tap& tap = taps[static_cast<std::size_t>(j)];

@@ -10,6 +10,7 @@
 #include "tests/support/test_support.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "tests/thumbs/thumbnail_reference.h"
+#include "tests/thumbs/vector_levels.h"
 #include "thumbs/color_quantizer.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/thumbnail_file.h"
@@ -157,6 +158,18 @@ TEST_F(ThumbMakerTest, ThumbnailIsTheShrunkQuantizedPictureWithItsTrailerAndTime
     EXPECT_EQ(maker.work_capacity() > CThumbMaker::kWorkPixels, c.grows);
   }
   EXPECT_TRUE(host_.fatal_messages.empty());
+}
+
+TEST_F(ThumbMakerTest, EveryVectorLevelWritesTheSameBytes) {
+  // Pre-reduced, then several passes: every vector loop of the engine runs.
+  const std::string jpeg = WriteGradientJpeg("levels", 1281, 719);
+  const std::string expected = ExpectedThumbnail(jpeg);
+  thumb_reference::AtEveryVectorLevel([&] {
+    CThumbMaker maker(&host_);
+    fs::remove(store_ + "/k/levels-kqb.bmp");
+    ASSERT_EQ(maker.MakeThumbnail(jpeg.c_str(), "\\k\\levels-kqb.bmp"), ThumbResult::kWritten);
+    EXPECT_TRUE(StoreFile("/k/levels-kqb.bmp") == expected) << "bytes differ from the reference";
+  });
 }
 
 TEST_F(ThumbMakerTest, OneColourPictureGivesOnePaletteEntryReducedToSixBits) {
