@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -204,6 +207,47 @@ TEST_F(ThumbMakerTest, BrokenPictureStopsOnceThenGetsABlackPlaceholder) {
   EXPECT_TRUE(StoreFile("/b/broken-bcd.bmp") == OneColourThumbnail(0, 0, 0, 320, 240, -1));
   ExpectJpegTimes(jpeg, "C:\\Thumbs\\b\\broken-bcd.bmp");
   EXPECT_EQ(host_.fatal_messages.size(), 1u);
+}
+
+// The marker must be on the disk before the decoder starts: a process that dies
+// inside the decoder (a crash in the library, a kill) leaves it, and the next
+// attempt writes the placeholder instead of decoding the picture again.
+TEST_F(ThumbMakerTest, DecoderKilledMidwayLeavesTheMarkerForTheNextAttempt) {
+  const int width = 3000, height = 2000;  // progressive: every scan is decoded, whatever the scale
+  const std::string jpeg = WritePicture(
+      "slow", jpeg_fixture::EncodeJpeg(width, height, jpeg_fixture::GradientPicture(width, height),
+                                       {.quality = 95, .progressive = true}));
+  bool killed_while_decoding = false;
+  // A child that finished before the kill reached it proves nothing: try again.
+  for (int attempt = 0; attempt < 5 && !killed_while_decoding; ++attempt) {
+    fs::remove(store_ + "/s/slow-sss.bmp");
+    fs::remove(store_ + "/s/slow-sss.bmp.Failed");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CThumbMaker maker(&host_);
+      maker.MakeThumbnail(jpeg.c_str(), "\\s\\slow-sss.bmp");
+      _exit(0);
+    }
+    int status = 0;
+    for (;;) {
+      if (StoreHas("/s/slow-sss.bmp.Failed")) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        killed_while_decoding = WIFSIGNALED(status) && !StoreHas("/s/slow-sss.bmp");
+        break;
+      }
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      usleep(100);
+    }
+  }
+  ASSERT_TRUE(killed_while_decoding) << "the decoder never ran with the marker in place";
+  EXPECT_TRUE(StoreHas("/s/slow-sss.bmp.Failed"));
+
+  CThumbMaker next_run(&host_);
+  EXPECT_EQ(next_run.MakeThumbnail(jpeg.c_str(), "\\s\\slow-sss.bmp"), ThumbResult::kPlaceholder);
+  EXPECT_FALSE(StoreHas("/s/slow-sss.bmp.Failed"));
+  EXPECT_TRUE(StoreFile("/s/slow-sss.bmp") == OneColourThumbnail(0, 0, 0, 320, 240, -1));
 }
 
 TEST_F(ThumbMakerTest, MarkerOfAnInterruptedAttemptMakesThePlaceholderWithoutDecoding) {
