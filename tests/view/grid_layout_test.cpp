@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "view/thumb_rotate.h"
@@ -87,6 +88,51 @@ TEST(GridLayoutTest, HitTest) {
   for (const Case& c : cases)
     EXPECT_EQ(HitTestGrid(l, c.scroll_y, c.count, c.point), c.expected) << c.point.x << "," << c.point.y;
   EXPECT_EQ(HitTestGrid(GridLayout{}, 0, 10, {10, 10}), -1);  // no layout yet
+}
+
+TEST(GridLayoutTest, CellsAndMarginsAtOtherWidthsAndColumnCounts) {
+  struct Case {
+    int width, columns;
+    int cell, left_margin;  // cell = (width - 6) / columns, the rest split on both sides
+  };
+  const Case cases[] = {
+      {606, 4, 150, 3}, {612, 4, 151, 4}, {500, 7, 70, 5},  {1024, 5, 203, 4},
+      {1024, 15, 67, 9}, {100, 15, 6, 5}, {300, 1, 294, 3}, {301, 2, 147, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.columns) + " columns");
+    const GridLayout l = ComputeLayoutValues(c.width, 400, c.columns, 100, 10);
+    EXPECT_EQ(l.cell, c.cell);
+    EXPECT_EQ(l.left_margin, c.left_margin);
+    for (int column = 0; column < c.columns; ++column) {
+      // The second row's cells: their corners, what a click there hits, and the
+      // margins on both sides of the row, which hit nothing.
+      const int index = c.columns + column;
+      const win::POINT origin = CellOrigin(l, index, {0, 0});
+      EXPECT_EQ(origin.x, c.left_margin + column * c.cell) << column;
+      EXPECT_EQ(origin.y, kGridTopMargin + c.cell) << column;
+      EXPECT_EQ(HitTestGrid(l, 0, 100, origin), index) << column;
+      EXPECT_EQ(HitTestGrid(l, 0, 100, {origin.x + c.cell - 1, origin.y + c.cell - 1}), index) << column;
+    }
+    EXPECT_EQ(HitTestGrid(l, 0, 100, {c.left_margin - 1, kGridTopMargin + 1}), -1);
+    EXPECT_EQ(HitTestGrid(l, 0, 100, {c.left_margin + c.columns * c.cell, kGridTopMargin + 1}), -1);
+  }
+}
+
+TEST(GridLayoutTest, EveryQuarterTurnSwapsThePicturesSides) {
+  // Rotation × 4 + mirror × 2 + upside-down: rotations 1 and 3 are the quarter
+  // turns (codes 4 … 7 and 12 … 15); the flips and the half turn keep the shape.
+  const GridLayout l = Layout606();
+  const win::RECT landscape = ThumbRectInCell(l, {true, 800, 400, 0});
+  const win::RECT portrait = ThumbRectInCell(l, {true, 400, 800, 0});
+  for (int code = -1; code < 16; ++code) {
+    const bool quarter_turn = code >= 0 && (code / 4) % 2 == 1;
+    const win::RECT r = ThumbRectInCell(l, {true, 800, 400, code});
+    const win::RECT& expected = quarter_turn ? portrait : landscape;
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<int>{expected.left, expected.top, expected.right, expected.bottom}))
+        << "code " << code;
+  }
 }
 
 TEST(GridLayoutTest, KeyMovesAtTheEdges) {
