@@ -15,6 +15,7 @@
 
 #include "platform/cp932.h"
 #include "platform/drives.h"
+#include "platform/host_rename.h"
 
 namespace win {
 
@@ -82,28 +83,6 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   std::optional<std::string> ca = Utf8ToCp932(a), cb = Utf8ToCp932(b);
   return ca && cb && _mbsicmp(ca->c_str(), cb->c_str()) == 0;
-}
-
-// A rename that never replaces an existing target. File systems without
-// RENAME_NOREPLACE get a hard link and unlink (which also refuses an existing
-// target); where neither exists the check and the rename are separate steps.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-  if (link(from.c_str(), to.c_str()) == 0) {
-    if (unlink(from.c_str()) == 0) return 0;
-    int saved = errno;
-    unlink(to.c_str());
-    errno = saved;
-    return -1;
-  }
-  if (errno == EEXIST) return -1;
-  struct stat st;
-  if (lstat(to.c_str(), &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::rename(from.c_str(), to.c_str());
 }
 
 struct DiskSpace {

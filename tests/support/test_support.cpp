@@ -24,6 +24,12 @@ TempConfig::TempConfig() {
     old_config_ = old;
   }
   setenv("MIVU_CONFIG", config_folder().c_str(), 1);
+  // Deleted pictures go to a trash of the test's own, never the user's.
+  if (const char* old = getenv("XDG_DATA_HOME")) {
+    had_old_data_home_ = true;
+    old_data_home_ = old;
+  }
+  setenv("XDG_DATA_HOME", data_home().c_str(), 1);
   SetDrives({"C: fixed " + Host("c")});
 }
 
@@ -32,6 +38,10 @@ TempConfig::~TempConfig() {
     setenv("MIVU_CONFIG", old_config_.c_str(), 1);
   else
     unsetenv("MIVU_CONFIG");
+  if (had_old_data_home_)
+    setenv("XDG_DATA_HOME", old_data_home_.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   win::ReloadPlatformConfig();
   std::error_code ignored;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);

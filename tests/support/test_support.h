@@ -20,11 +20,15 @@ class TempConfig {
   void SetDrives(const std::vector<std::string>& lines) const;
   const std::string& root() const { return root_; }
   std::string config_folder() const { return root_ + "/config"; }
+  // $XDG_DATA_HOME while the object lives: the desktop's trash is data_home()/Trash.
+  std::string data_home() const { return root_ + "/data"; }
 
  private:
   std::string root_;
   std::string old_config_;
   bool had_old_config_ = false;
+  std::string old_data_home_;
+  bool had_old_data_home_ = false;
 };
 
 // Whole-file helpers on host paths.
