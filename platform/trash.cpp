@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 
 #include "platform/cp932.h"
 #include "platform/drives.h"
+#include "platform/drives_internal.h"
 #include "platform/host_rename.h"
 
 namespace win {
@@ -33,17 +33,10 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
-  return "/";
-}
-
 std::string DataHome() {
   const char* xdg = getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return xdg;
-  return HomeFolder() + "/.local/share";
+  return drives_detail::HomeFolder() + "/.local/share";
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -84,6 +77,16 @@ std::string MountTop(const std::string& folder, dev_t device) {
   return top;
 }
 
+// The device of path, or of its nearest existing parent.
+dev_t DeviceOf(std::string path) {
+  struct stat st;
+  while (::stat(path.c_str(), &st) != 0) {
+    if (path == "/" || path.empty()) return 0;
+    path = FolderOf(path);
+  }
+  return st.st_dev;
+}
+
 struct TrashPlace {
   std::string folder;       // the trash folder, holding files/ and info/
   std::string path_origin;  // Path values are relative to this folder; empty: absolute
@@ -92,10 +95,13 @@ struct TrashPlace {
 std::optional<TrashPlace> TrashFor(const std::string& host_path, dev_t device) {
   const std::string data_home = DataHome();
   const std::string home_trash = data_home + "/Trash";
-  struct stat st;
-  if (MakeFolders(data_home) && ::stat(data_home.c_str(), &st) == 0 && st.st_dev == device &&
-      UsableTrashFolder(home_trash, true))
+  // The home file system has the home trash or none: its top (often "/") is no
+  // place for another.
+  if (DeviceOf(data_home) == device) {
+    if (!MakeFolders(data_home) || !UsableTrashFolder(home_trash, true)) return std::nullopt;
     return TrashPlace{home_trash, ""};
+  }
+  struct stat st;
   const std::string top = MountTop(FolderOf(host_path), device);
   const std::string base = top == "/" ? "" : top;
   const std::string uid = std::to_string(getuid());

@@ -1,12 +1,14 @@
-// Writes small valid inputs for the fuzzers into OUT/jpeg, OUT/thumbnail and
-// OUT/profile, and a PPM and a PGM picture into OUT/pictures for cjpeg to turn into
-// more JPEG variants (restart markers, arithmetic coding, other sampling).
+// Writes small valid inputs for the fuzzers into OUT/jpeg, OUT/thumbnail,
+// OUT/profile and OUT/undo_journal, and a PPM and a PGM picture into
+// OUT/pictures for cjpeg to turn into more JPEG variants (restart markers,
+// arithmetic coding, other sampling).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fileops/undo_journal.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "thumbs/color_quantizer.h"
 #include "thumbs/jpeg_loader.h"
@@ -139,6 +141,36 @@ void WriteProfileSeeds(const fs::path& folder) {
         "[\x95\x5C]\n\x83\x4C\x81\x5B=\x92\x6C\n[unterminated\nlast=no newline");
 }
 
+void WriteUndoJournalSeeds(const fs::path& folder) {
+  UndoAction move;
+  move.sequence = 1;
+  move.folder = "C:\\Photos";
+  move.target_folder = "C:\\ScrapBook";
+  move.name = "a.jpg";
+  move.size = 1234;
+  move.modification_time = 1'000'000'001;
+  move.back_reference = BackReferenceChange::kWritten;
+  move.back_reference_path = "C:\\ScrapBook\\a.src";
+  move.back_reference_content = "C:\\Photos";
+  UndoAction removal;
+  removal.kind = UndoKind::kDelete;
+  removal.sequence = 2;
+  removal.folder = "C:\\\x95\x5C";
+  removal.name = "b.jpg";
+  removal.thumbnail_path = "C:\\Thumbnails\\b\\b-abc.bmp";
+  removal.thumbnail_copy = "undo/2.bmp";
+  removal.trash_file = "/home/me/.local/share/Trash/files/b.jpg";
+  removal.trash_info = "/home/me/.local/share/Trash/info/b.jpg.trashinfo";
+  UndoAction mark;
+  mark.kind = UndoKind::kTakenBack;
+  mark.sequence = 3;
+  mark.target = 2;
+  const std::string journal =
+      std::string(JournalSignature()) + SerializeRecord(move) + SerializeRecord(removal) + SerializeRecord(mark);
+  Write(folder / "journal", journal);
+  Write(folder / "torn", journal.substr(0, journal.size() - 5));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,5 +184,6 @@ int main(int argc, char** argv) {
   WritePictures(out / "pictures");
   WriteThumbnailSeeds(out / "thumbnail");
   WriteProfileSeeds(out / "profile");
+  WriteUndoJournalSeeds(out / "undo_journal");
   return 0;
 }

@@ -1,0 +1,284 @@
+#include "fileops/take_back.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileops/undo_record.h"
+#include "platform/cfile.h"
+#include "platform/filesystem.h"
+#include "platform/gui/app.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mivu_test::ReadHostFile;
+using mivu_test::WriteHostFile;
+
+struct FileFacts {
+  std::string bytes;
+  std::time_t creation_time = 0;
+  std::time_t modification_time = 0;
+  bool operator==(const FileFacts&) const = default;
+};
+
+FileFacts Facts(const std::string& program_path) {
+  FileFacts facts;
+  win::CFileStatus status;
+  if (!win::CFile::GetStatus(program_path.c_str(), status)) return facts;
+  win::CFile file;
+  if (file.Open(program_path.c_str(), win::CFile::modeRead)) {
+    facts.bytes.resize(file.GetLength());
+    file.Read(facts.bytes.data(), static_cast<win::UINT>(facts.bytes.size()));
+  }
+  facts.creation_time = status.m_ctime;
+  facts.modification_time = status.m_mtime;
+  return facts;
+}
+
+class QuietListener : public RemoveEntryListener {
+ public:
+  void ShowEntryAfterRemoval(int) override {}
+  void RefreshImageWindowIfShown() override {}
+  void SetAutoPlayRange(int, int) override {}
+};
+
+class FakeHost : public TakeBackHost {
+ public:
+  FakeHost() : table_(std::make_unique<FolderTable>()) {}
+  FolderTable& Table() override { return *table_; }
+  StoreSettings Settings() override { return {"C:\\Thumbnails", "C:\\ScrapBook", false}; }
+  RemoveEntryListener& RemovalListener() override { return listener_; }
+  void ShowEntryAgain(const std::string& name) override { shown_again.push_back(name); }
+  void TellRefusal(const std::string& file_name, const std::string& reason) override {
+    refusals.push_back(file_name + ": " + reason);
+  }
+
+  std::vector<std::string> shown_again;
+  std::vector<std::string> refusals;
+
+ private:
+  std::unique_ptr<FolderTable> table_;
+  QuietListener listener_;
+};
+
+class TakeBackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"Photos", "Sorted", "ScrapBook", "Origin"}) config_.Host(std::string("c/") + folder);
+    for (char letter = 'a'; letter <= 'z'; ++letter) config_.Host(std::string("c/Thumbnails/") + letter);
+    win::SetMessageBoxHandler([this](const std::string& text, win::UINT) {
+      messages_.push_back(text);
+      return win::IDOK;
+    });
+  }
+  void TearDown() override { win::SetMessageBoxHandler(nullptr); }
+
+  std::string Host(const std::string& relative) const { return config_.root() + "/c/" + relative; }
+  // A picture with times of its own (an odd second, as NTFS keeps it).
+  void MakePicture(const std::string& program_path, const std::string& bytes, std::time_t mtime) {
+    std::string host = program_path.substr(3);
+    std::replace(host.begin(), host.end(), '\\', '/');
+    WriteHostFile(Host(host), bytes);
+    win::CFileStatus status;
+    ASSERT_TRUE(win::CFile::GetStatus(program_path.c_str(), status));
+    status.m_mtime = mtime;
+    ASSERT_TRUE(win::CFile::SetStatus(program_path.c_str(), status));
+  }
+  // A move as the sorting commands make it: copy, record, delete the source.
+  void Move(const std::string& from, const std::string& to, const std::string& name,
+            BackReferenceChange change = BackReferenceChange::kNone, const std::string& src_path = {},
+            const std::string& src_content = {}) {
+    ASSERT_EQ(MoveImageFile(from, to, name), 1);
+    RecordMove(from, to, name, change, src_path, src_content);
+    ASSERT_EQ(win::_unlink((from + "\\" + name).c_str()), 0);
+  }
+  void WriteSrc(const std::string& path, const std::string& content) {
+    win::CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), win::CFile::modeCreate | win::CFile::modeWrite));
+    ASSERT_TRUE(file.Write(content.data(), static_cast<win::UINT>(content.size())));
+  }
+
+  mivu_test::TempConfig config_;
+  FakeHost host_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(TakeBackTest, EachKindOfMoveComesBackWithItsBytesTimesAndBackReference) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    BackReferenceChange change;
+  };
+  const Case cases[] = {
+      {"to the destination", "C:\\Photos", "C:\\Sorted", BackReferenceChange::kNone},
+      {"into the scrapbook", "C:\\Photos", "C:\\ScrapBook", BackReferenceChange::kWritten},
+      {"to the folder behind", "C:\\ScrapBook", "C:\\Photos", BackReferenceChange::kRemoved},
+      {"sent back", "C:\\ScrapBook", "C:\\Origin", BackReferenceChange::kRemoved},
+      {"a dropped file", "C:\\Origin", "C:\\Photos\\", BackReferenceChange::kNone},
+  };
+  const std::string src_path = "C:\\ScrapBook\\pic.src";
+  const std::string origin = "C:\\Origin";  // bytes without terminator
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string picture = std::string(c.from) + "\\pic.jpg";
+    MakePicture(picture, std::string("bytes of ") + c.what, 1'000'000'001);
+    const FileFacts before = Facts(picture);
+    if (c.change == BackReferenceChange::kRemoved) WriteSrc(src_path, origin);
+    const FileFacts src_before = Facts(src_path);
+
+    Move(c.from, c.to, "pic.jpg", c.change, c.change == BackReferenceChange::kNone ? "" : src_path, origin);
+    if (c.change == BackReferenceChange::kWritten) WriteSrc(src_path, origin);
+    if (c.change == BackReferenceChange::kRemoved) win::_unlink(src_path.c_str());
+
+    ASSERT_TRUE(CanTakeBack(ProgramUndoJournal()));
+    ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+    EXPECT_EQ(Facts(picture), before);
+    EXPECT_EQ(win::_access((std::string(c.to) + (std::string(c.to).ends_with("\\") ? "" : "\\") + "pic.jpg").c_str(), 0), -1);
+    if (c.change == BackReferenceChange::kRemoved) {
+      EXPECT_EQ(Facts(src_path).bytes, src_before.bytes);
+    } else {
+      EXPECT_EQ(win::_access(src_path.c_str(), 0), -1);
+    }
+    EXPECT_TRUE(host_.refusals.empty());
+    EXPECT_TRUE(messages_.empty());
+    win::_unlink(picture.c_str());
+    win::_unlink(src_path.c_str());
+  }
+  EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
+}
+
+TEST_F(TakeBackTest, ThreeActionsComeBackNewestFirstAndTheGridFollows) {
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg"}) MakePicture(std::string("C:\\Photos\\") + name, name, 1'000'000'001);
+  Move("C:\\Photos", "C:\\Sorted", "1.jpg");
+  Move("C:\\Photos", "C:\\ScrapBook", "2.jpg");
+  Move("C:\\Photos", "C:\\Sorted", "3.jpg");
+  // The grid shows the destination: the picture taken back leaves it.
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Sorted";
+  table.count = 2;
+  std::snprintf(table.entries[0].name, sizeof table.entries[0].name, "1");
+  std::snprintf(table.entries[1].name, sizeof table.entries[1].name, "3");
+
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(table.count, 1);
+  EXPECT_STREQ(table.entries[0].name, "1");
+  EXPECT_TRUE(fs::exists(Host("Photos/3.jpg")));
+  EXPECT_TRUE(fs::exists(Host("ScrapBook/2.jpg")));
+  table.open_folder = "C:\\Photos";  // now the grid shows the old place: it loads the picture again
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_TRUE(fs::exists(Host("Photos/2.jpg")));
+  EXPECT_TRUE(fs::exists(Host("Sorted/1.jpg")));
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_TRUE(fs::exists(Host("Photos/1.jpg")));
+  EXPECT_EQ(host_.shown_again, (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+}
+
+TEST_F(TakeBackTest, ARenameComesBackWithItsThumbnail) {
+  MakePicture("C:\\Photos\\old.jpg", "picture", 1'000'000'001);
+  WriteHostFile(Host("Thumbnails/a/new-abc.bmp"), "thumbnail");
+  ASSERT_EQ(win::rename("C:\\Photos\\old.jpg", "C:\\Photos\\new.jpg"), 0);
+  RecordRename("C:\\Photos", "old.jpg", "new.jpg", "C:\\Thumbnails\\a\\old-abc.bmp", "C:\\Thumbnails\\a\\new-abc.bmp");
+  host_.Table().open_folder = "C:\\Photos";
+
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(ReadHostFile(Host("Photos/old.jpg")), "picture");
+  EXPECT_FALSE(fs::exists(Host("Photos/new.jpg")));
+  EXPECT_EQ(ReadHostFile(Host("Thumbnails/a/old-abc.bmp")), "thumbnail");
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old"});
+}
+
+TEST_F(TakeBackTest, ADeleteComesBackFromTheTrashWithItsThumbnail) {
+  MakePicture("C:\\Photos\\gone.jpg", "picture", 1'000'000'001);
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 1;
+  ImageEntry& entry = table.entries[0];
+  std::snprintf(entry.name, sizeof entry.name, "gone");
+  std::snprintf(entry.tag, sizeof entry.tag, "abc");
+  const std::string thumbnail = GetThumbnailPath(table, host_.Settings(), entry);
+  const std::string thumbnail_bytes = std::string("BM thumbnail with comment \x82\xa0", 29);
+  MakePicture(thumbnail, thumbnail_bytes, 1'000'000'001);
+  const FileFacts picture_before = Facts("C:\\Photos\\gone.jpg");
+  const FileFacts thumbnail_before = Facts(thumbnail);
+
+  int index = 0;
+  QuietListener listener;
+  DeleteEntry(table, host_.Settings(), index, listener);
+  EXPECT_EQ(table.count, 0);
+  EXPECT_EQ(win::_access("C:\\Photos\\gone.jpg", 0), -1);
+  EXPECT_EQ(win::_access(thumbnail.c_str(), 0), -1);
+  EXPECT_EQ(ReadHostFile(config_.data_home() + "/Trash/files/gone.jpg"), "picture");
+  EXPECT_TRUE(fs::exists(config_.data_home() + "/Trash/info/gone.jpg.trashinfo"));
+
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(Facts("C:\\Photos\\gone.jpg"), picture_before);
+  EXPECT_EQ(Facts(thumbnail), thumbnail_before);
+  EXPECT_FALSE(fs::exists(config_.data_home() + "/Trash/info/gone.jpg.trashinfo"));
+  EXPECT_TRUE(fs::is_empty(config_.config_folder() + "/undo"));  // the copy is needed no more
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"gone"});
+}
+
+TEST_F(TakeBackTest, WhatCannotComeBackIsRefusedAndTheActionBeforeStaysReachable) {
+  MakePicture("C:\\Photos\\1.jpg", "first", 1'000'000'001);
+  MakePicture("C:\\Photos\\2.jpg", "second", 1'000'000'001);
+  MakePicture("C:\\Photos\\3.jpg", "third", 1'000'000'001);
+  MakePicture("C:\\Photos\\4.jpg", "fourth", 1'000'000'001);
+  Move("C:\\Photos", "C:\\Sorted", "1.jpg");
+  Move("C:\\Photos", "C:\\Sorted", "2.jpg");
+  Move("C:\\Photos", "C:\\Sorted", "3.jpg");
+  Move("C:\\Photos", "C:\\Sorted", "4.jpg");
+  // 4: its old place is taken; 3: changed since; 2: removed since.
+  WriteHostFile(Host("Photos/4.JPG"), "newcomer");
+  WriteHostFile(Host("Sorted/3.jpg"), "edited");
+  fs::remove(Host("Sorted/2.jpg"));
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  EXPECT_EQ(host_.refusals.size(), 3u);
+  EXPECT_NE(host_.refusals[0].find("4.jpg: "), std::string::npos);
+  EXPECT_NE(host_.refusals[1].find("3.jpg: "), std::string::npos);
+  EXPECT_NE(host_.refusals[2].find("2.jpg: "), std::string::npos);
+  EXPECT_EQ(ReadHostFile(Host("Photos/4.JPG")), "newcomer");
+  EXPECT_EQ(ReadHostFile(Host("Sorted/4.jpg")), "fourth");
+  EXPECT_EQ(ReadHostFile(Host("Sorted/3.jpg")), "edited");
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(ReadHostFile(Host("Photos/1.jpg")), "first");
+
+  // A folder gone.
+  MakePicture("C:\\Origin\\5.jpg", "fifth", 1'000'000'001);
+  Move("C:\\Origin", "C:\\Sorted", "5.jpg");
+  fs::remove_all(Host("Origin"));
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  EXPECT_EQ(host_.refusals.size(), 4u);
+  EXPECT_TRUE(fs::exists(Host("Sorted/5.jpg")));
+  EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
+}
+
+TEST_F(TakeBackTest, ADeleteWithoutATrashIsFinalAndSaysSo) {
+  MakePicture("C:\\Photos\\gone.jpg", "picture", 1'000'000'001);
+  // The data home is a file: no trash can be made.
+  WriteHostFile(config_.data_home(), "");
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 1;
+  std::snprintf(table.entries[0].name, sizeof table.entries[0].name, "gone");
+  int index = 0;
+  QuietListener listener;
+  DeleteEntry(table, host_.Settings(), index, listener);
+  EXPECT_EQ(win::_access("C:\\Photos\\gone.jpg", 0), -1);
+
+  ASSERT_TRUE(CanTakeBack(ProgramUndoJournal()));
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  EXPECT_EQ(host_.refusals.size(), 1u);
+  EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
+}
+
+}  // namespace
