@@ -75,7 +75,7 @@ void BM_LoadIntoImageWindow(benchmark::State& state) {
                  std::to_string(v.windows->image_wnd()->picture_height) +
                  (v.windows->image_wnd()->scroll_mode ? ", scroll mode" : ""));
 }
-BENCHMARK(BM_LoadIntoImageWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadIntoImageWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // The decoder alone, for the share of the load that is not the window's.
 void BM_LoadJpegImageAlone(benchmark::State& state) {
@@ -88,16 +88,21 @@ void BM_LoadJpegImageAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(picture.get());
   }
 }
-BENCHMARK(BM_LoadJpegImageAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadJpegImageAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-// The limit: djpeg decoding the same file at full size, its output thrown away.
+// The limit: djpeg decoding the same file at full size as the loader decodes it
+// (the fast integer transform, no smoothing of the colour components), its
+// output thrown away. The work is the child's, so the clock is the wall clock.
 void BM_DjpegFullSize(benchmark::State& state) {
   Viewer& v = TheViewer();
   std::string path = v.photo_host_path;
   char program[] = "djpeg";
+  char dct[] = "-dct";
+  char fast[] = "fast";
+  char nosmooth[] = "-nosmooth";
   char outfile[] = "-outfile";
   char null_device[] = "/dev/null";
-  char* argv[] = {program, outfile, null_device, path.data(), nullptr};
+  char* argv[] = {program, dct, fast, nosmooth, outfile, null_device, path.data(), nullptr};
   for (auto _ : state) {
     pid_t child = 0;
     if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
@@ -109,7 +114,7 @@ void BM_DjpegFullSize(benchmark::State& state) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("djpeg failed");
   }
 }
-BENCHMARK(BM_DjpegFullSize)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DjpegFullSize)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // One zoom step (100 % and 125 % in turn): the zoom bar applies it, the image
 // window lays itself and the display range window out, the visible part is drawn.

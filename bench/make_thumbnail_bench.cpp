@@ -1,8 +1,9 @@
 // Making one thumbnail file (decode at the reduced scale, shrink, quantize, write
 // with its times, the marker created and removed) against libjpeg-turbo decoding
-// the same file at the same scale into a buffer (the limit). The counters
-// "ratio" and "cpu_ratio" are the first over the second; "whole_file_ratio" is
-// over the same decode of the file read whole into memory first.
+// the same file at the same scale into a buffer (the limit), the file read whole
+// into memory first as the loaders read it. The counters "ratio" and "cpu_ratio"
+// are the first over the second; "file_source_ratio" is over the same decode
+// through libjpeg's own file source, which reads 4 KB a call.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -82,7 +83,7 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   CThumbMaker maker(&host);
   const std::string relative = std::string("\\k\\") + kSizes[index].name + "-kqb.bmp";
   std::vector<unsigned char> buffer(691'200);
-  double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0, whole_wall = 0;
+  double make_wall = 0, limit_wall = 0, make_cpu = 0, limit_cpu = 0, stream_wall = 0;
   const std::string thumbnail_path = "C:\\Thumbs" + relative;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -96,22 +97,23 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
     // program removes it, as nothing but the program changes a store in use.
     win::_unlink(thumbnail_path.c_str());
 
+    // The limit: the loader's settings, many rows per call, no path translation,
+    // the file read whole first.
     const auto limit_start = Clock::now();
     const double limit_start_cpu = ThreadSeconds();
-    // The limit: the loader's settings, many rows per call, no path translation.
     int width, height;
-    bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
-                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer,
-                                 &width, &height);
-    benchmark::DoNotOptimize(buffer.data());
-    const auto end = Clock::now();
-    const double end_cpu = ThreadSeconds();
-    // The same with the file read whole first, as the loaders read it.
     bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
                                  static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer,
                                  &width, &height, bench_photos::Source::kWholeFile);
     benchmark::DoNotOptimize(buffer.data());
-    whole_wall += std::chrono::duration<double>(Clock::now() - end).count();
+    const auto end = Clock::now();
+    const double end_cpu = ThreadSeconds();
+    // The same through libjpeg's file source.
+    bench_photos::DecodeToBuffer(host_path, bench_photos::Quality::kFast,
+                                 static_cast<unsigned>(kSizes[index].thumbnail_scale), JCS_EXT_BGR, 3, buffer,
+                                 &width, &height);
+    benchmark::DoNotOptimize(buffer.data());
+    stream_wall += std::chrono::duration<double>(Clock::now() - end).count();
     make_wall += std::chrono::duration<double>(made - start).count();
     limit_wall += std::chrono::duration<double>(end - limit_start).count();
     make_cpu += made_cpu - start_cpu;
@@ -124,8 +126,8 @@ void BM_MakeThumbnailVsLimit(benchmark::State& state) {
   state.counters["make_cpu_ms"] = make_cpu * per_picture;
   state.counters["limit_cpu_ms"] = limit_cpu * per_picture;
   state.counters["cpu_ratio"] = make_cpu / limit_cpu;
-  state.counters["whole_file_limit_ms"] = whole_wall * per_picture;
-  state.counters["whole_file_ratio"] = make_wall / whole_wall;
+  state.counters["file_source_limit_ms"] = stream_wall * per_picture;
+  state.counters["file_source_ratio"] = make_wall / stream_wall;
   state.SetLabel(std::string(kSizes[index].name) + " 1/" + std::to_string(kSizes[index].thumbnail_scale));
 }
 
