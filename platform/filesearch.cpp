@@ -227,4 +227,28 @@ int _findclose(std::intptr_t handle) {
   return 0;
 }
 
+bool ListFolderNames(const char* folder, std::vector<FolderName>* names) {
+  names->clear();
+  if (folder == nullptr) return false;
+  std::optional<std::string> host = ToHostPath(folder);
+  if (!host) return false;
+  DIR* dir = opendir(host->c_str());
+  if (dir == nullptr) return false;
+  const int fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view host_name = entry->d_name;
+    if (host_name == "." || host_name == "..") continue;
+    std::optional<std::string> name = HostNameToProgramName(host_name);
+    if (!name) continue;
+    bool is_folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      is_folder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    names->push_back({std::move(*name), is_folder});
+  }
+  closedir(dir);
+  return true;
+}
+
 }  // namespace win

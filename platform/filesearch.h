@@ -2,7 +2,9 @@
 // The C run-time's file search on program paths, with Windows semantics.
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -30,5 +32,18 @@ int _findclose(std::intptr_t handle);
 // Whether a search with the pattern (a last component such as "*.jpg") finds a
 // file of this name: one search of "*.*" can then serve several patterns.
 bool MatchesSearchPattern(std::string_view name, std::string_view pattern);
+
+// One reading of a folder for callers that need only the names and which of
+// them are folders (no sizes, no times): a name's status is looked up only when
+// the folder's entry does not tell its type (a symbolic link, a file system
+// without types). A link counts as what it points to; a dangling link and any
+// other kind of file (a named pipe) as a file. "." and ".." are left out, and so
+// are the names the program cannot see. Returns false, with names empty, when
+// the folder cannot be read.
+struct FolderName {
+  std::string name;  // code page 932
+  bool is_folder = false;
+};
+bool ListFolderNames(const char* folder, std::vector<FolderName>* names);
 
 }  // namespace win

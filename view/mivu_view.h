@@ -7,6 +7,8 @@
 
 #include "fileops/file_move.h"
 #include "folder/load_folder.h"
+#include "navigation/navigation_host.h"
+#include "navigation/navigation_windows.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
 #include "thumbs/thumb_maker.h"
@@ -32,7 +34,8 @@ class CMivuView : public win::CScrollView,
                   private RemoveEntryListener,
                   private ThumbStepView,
                   private ThumbMakerHost,
-                  private ViewerHost {
+                  private ViewerHost,
+                  private NavigationHost {
  public:
   CMivuView();
   ~CMivuView() override;
@@ -132,6 +135,8 @@ class CMivuView : public win::CScrollView,
   // The picture windows (image window, zoom bar, display range, auto-play); null
   // until the set-up created them.
   ViewerWindows* viewer_windows() { return viewer_windows_.get(); }
+  // The folder chooser and the history dialog; null until the set-up created them.
+  NavigationWindows* navigation_windows() { return navigation_windows_.get(); }
 
   const GridLayout& layout() const { return layout_; }
   int current_columns() const { return columns_; }
@@ -150,7 +155,7 @@ class CMivuView : public win::CScrollView,
   void ShowImageInfo();
   void StopAutoPlay();
   // The commands that open a window of their own stop auto-play and hide its dialog.
-  void StopAndHideAutoPlay();
+  void StopAndHideAutoPlay() override;
   // Command 32793, also run by the start-up check when set-up is needed.
   void ToggleSettings();
   int OpenByDblClk() const;
@@ -191,8 +196,10 @@ class CMivuView : public win::CScrollView,
   std::string& PendingClipboardText() override { return pending_clipboard_text; }
   void ViewKeyDown(win::UINT key) override { OnKeyDown(key, 1, 0); }
   void ViewKeyUp(win::UINT key) override { OnKeyUp(key, 1, 0); }
-  // The folder chooser is not there yet: its list never has the focus.
-  int ChooserListHasFocus() override { return 0; }
+  int ChooserListHasFocus() override;
+  // NavigationHost (FocusBack and StopAndHideAutoPlay above)
+  void OpenFolder(const std::string& path) override;
+  std::string ScrapbookFolder() override;
 
   void CreateModelessWindows();
   // Clears the settings dialog's pointer and deletes it.
@@ -205,6 +212,7 @@ class CMivuView : public win::CScrollView,
   FolderLoadListener& load_listener() { return *this; }
 
   std::unique_ptr<ViewerWindows> viewer_windows_;
+  std::unique_ptr<NavigationWindows> navigation_windows_;
   // The host outlives the dialog that holds a reference to it.
   std::unique_ptr<ViewSettingsHost> settings_host_;
   std::unique_ptr<CSettingDlg> setting_dlg_;

@@ -1,6 +1,7 @@
 // The view's command map: column counts, display modes, reload, auto-play, the
-// settings and exit; the sorting commands are mapped in view_sort_commands.cpp.
-// The commands of windows not built yet have no handler and so show greyed.
+// folder chooser and the folder lists, the settings and exit; the sorting
+// commands are mapped in view_sort_commands.cpp. The commands of windows not
+// built yet have no handler and so show greyed.
 #include "app/main_frame.h"
 #include "app/program_windows.h"
 #include "app/start_mode.h"
@@ -36,6 +37,16 @@ void CMivuView::MapCommands() {
     if (g_auto_load_dlg != nullptr) g_auto_load_dlg->ToggleShown();
   });
   MapCommand(ID_SETTINGS, [this] { ToggleSettings(); });
+  for (win::UINT id : {ID_OPEN_FOLDER, ID_OPEN_FOLDER_BUTTON}) {
+    MapCommand(id, [this] {
+      if (navigation_windows_ != nullptr) navigation_windows_->ShowFolderChooser();
+    });
+  }
+  for (win::UINT id : {ID_OPEN_FROM_LIST, ID_OPEN_FROM_LIST_BUTTON}) {
+    MapCommand(id, [this] {
+      if (navigation_windows_ != nullptr) navigation_windows_->ShowFolderLists();
+    });
+  }
   MapCommand(ID_EXIT, [this] { ExitProgram(); });
   MapSortCommands();
 }

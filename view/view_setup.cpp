@@ -107,10 +107,14 @@ void CMivuView::StartUpCheck() {
 
 void CMivuView::SaveViewSettings() {
   WriteViewSettings();
-  // The settings dialog goes first; the help viewer, the folder chooser and the
-  // history are deleted here too once they exist; the picture windows go
-  // auto-play first, image window last.
+  // The settings dialog goes first (the help viewer after it once it exists),
+  // then the folder chooser and the history; the picture windows go auto-play
+  // first, image window last.
   WithdrawSettingDlg();
+  links.show_folder_chooser = nullptr;
+  links.hide_folder_chooser = nullptr;
+  links.add_to_history = nullptr;
+  navigation_windows_.reset();
   viewer_windows_.reset();
 }
 
@@ -123,10 +127,16 @@ void CMivuView::WriteViewSettings() {
 
 void CMivuView::CreateModelessWindows() {
   viewer_windows_ = std::make_unique<ViewerWindows>(static_cast<ViewerHost&>(*this));
-  // Owned by the main window, as dialogs without a parent are. The folder chooser
-  // and the history dialog are created after the image window, the settings dialog
-  // and the help viewer after the auto-play dialog, once they exist.
+  // Owned by the main window, as dialogs without a parent are. The settings dialog
+  // and the help viewer come after the auto-play dialog.
   viewer_windows_->CreateImageWindow(nullptr);
+  navigation_windows_ = std::make_unique<NavigationWindows>(static_cast<NavigationHost&>(*this));
+  navigation_windows_->CreateSelFolderDlg(nullptr);
+  navigation_windows_->CreateUsrFolderDlg(nullptr);
+  NavigationWindows* navigation = navigation_windows_.get();
+  links.show_folder_chooser = [navigation] { navigation->ShowFolderChooser(); };
+  links.hide_folder_chooser = [navigation] { navigation->HideFolderChooser(); };
+  links.add_to_history = [navigation](const std::string& folder) { navigation->AddToHistory(folder); };
   viewer_windows_->CreateZoomBar(nullptr);
   viewer_windows_->CreateRegionDlg(nullptr);
   viewer_windows_->CreateAutoLoadDlg(nullptr);
@@ -147,6 +157,15 @@ void CMivuView::WithdrawSettingDlg() {
 }
 
 CImageWnd* CMivuView::image_window() const { return g_image_wnd; }
+
+int CMivuView::ChooserListHasFocus() {
+  return navigation_windows_ != nullptr ? navigation_windows_->ChooserListHasFocus() : 0;
+}
+
+// NavigationHost
+void CMivuView::OpenFolder(const std::string& path) { GetDocument()->OpenFolder(path); }
+
+std::string CMivuView::ScrapbookFolder() { return GetDocument()->scrapbook_folder; }
 
 void CMivuView::ExitProgram() {
   if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);

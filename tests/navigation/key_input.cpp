@@ -1,6 +1,6 @@
 #include "tests/navigation/key_input.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -31,7 +31,7 @@ int QtKeyOf(unsigned vk) {
 void Send(win::CWnd* control, QEvent::Type type, unsigned vk, Ctrl ctrl, const QString& text = {}) {
   Qt::KeyboardModifiers modifiers = ctrl == Ctrl::Held ? Qt::ControlModifier : Qt::NoModifier;
   QKeyEvent event(type, QtKeyOf(vk), modifiers, text);
-  QCoreApplication::sendEvent(win::host::OuterWidget(control), &event);
+  QApplication::sendEvent(win::host::OuterWidget(control), &event);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void TypeText(win::CWnd* control, const std::string& ascii) {
   for (char c : ascii) {
     const QString text(QChar::fromLatin1(c));
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(win::host::OuterWidget(control), &press);
+    QApplication::sendEvent(win::host::OuterWidget(control), &press);
   }
 }
 
@@ -62,14 +62,19 @@ void DoubleClickLine(win::CWnd* list, int index) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, held,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &event);
+    QApplication::sendEvent(viewport, &event);
   }
 }
 
 void RunSoon(std::function<void()> step) {
   QTimer::singleShot(0, [step = std::move(step)] {
     // The activation of a newly shown window arrives through the queue.
-    for (int i = 0; i < 100 && win::CWnd::GetFocus() == nullptr; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 100; ++i) {
+      QWidget* modal = QApplication::activeModalWidget();
+      QWidget* focus = QApplication::focusWidget();
+      if (focus != nullptr && (modal == nullptr || focus->window() == modal)) break;
+      QApplication::processEvents();
+    }
     step();
   });
 }

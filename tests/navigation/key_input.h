@@ -20,7 +20,8 @@ void TypeText(win::CWnd* control, const std::string& ascii);
 // A double click of the left button on line index of a list box.
 void DoubleClickLine(win::CWnd* list, int index);
 // Runs step once the event loop is running (inside a modal dialog's loop) and
-// the window system has given the focus to a window of the program.
+// the window system has given the focus to a window of the program (to the
+// modal dialog, when one runs).
 void RunSoon(std::function<void()> step);
 // Runs the queue until nothing is waiting.
 void Pump();
