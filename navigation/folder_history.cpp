@@ -7,11 +7,13 @@
 std::vector<std::string> SplitStoredFolders(std::string_view stored) {
   std::vector<std::string> folders;
   std::size_t start = 0;
-  for (std::size_t i = 0; i + 1 < stored.size(); ++i) {
-    if (stored[i] != '>' || stored[i + 1] != '>') continue;
-    // A pair overlapping the one before ends an empty entry.
-    folders.emplace_back(i > start ? stored.substr(start, i - start) : std::string_view());
-    start = i + 2;
+  std::size_t from = 0;
+  for (std::size_t pair; (pair = stored.find(">>", from)) != std::string_view::npos;) {
+    folders.emplace_back(stored.substr(start, pair - start));
+    start = pair + 2;
+    // The next pair is looked for one character into the next entry, so a pair
+    // right after a pair belongs to that entry.
+    from = start + 1;
   }
   return folders;
 }

@@ -11,8 +11,8 @@
 constexpr int kFolderListCapacity = 100;
 
 // The entries in stored order. Text after the last ">>" is ignored; an empty
-// entry (">>>>") makes the one after it begin with ">", as hand-edited values
-// always have.
+// entry (">>>>") is not one: the entry after it begins with ">>" and so is
+// dropped by the load as well.
 std::vector<std::string> SplitStoredFolders(std::string_view stored);
 std::string JoinStoredFolders(const std::vector<std::string>& folders);
 
