@@ -81,4 +81,9 @@ void RunSoon(std::function<void()> step) {
 
 void Pump() { win::PumpWaitingMessages(); }
 
+void ConsumeQuitRequest() {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QApplication::exec();
+}
+
 }  // namespace nav_test

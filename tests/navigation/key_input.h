@@ -25,5 +25,9 @@ void DoubleClickLine(win::CWnd* list, int index);
 void RunSoon(std::function<void()> step);
 // Runs the queue until nothing is waiting.
 void Pump();
+// A program that ended asked the window system to quit, which ends every event
+// loop started later, a modal dialog's too, until the main loop has run: run it
+// once, so that the tests after a program test can run dialogs.
+void ConsumeQuitRequest();
 
 }  // namespace nav_test

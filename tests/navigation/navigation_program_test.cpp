@@ -15,6 +15,10 @@ namespace {
 
 class NavigationProgramTest : public mivu_test::ProgramFixture {
  protected:
+  void TearDown() override {
+    ProgramFixture::TearDown();
+    ConsumeQuitRequest();
+  }
   void StartOnPhotos() {
     MakeStore();
     MakePictures("c/Photos", NumberedPictures(3));

@@ -11,7 +11,8 @@ namespace nav_test {
 namespace {
 
 // The dialog opens with the old name in both edits, the new one focused and
-// selected, so that typing replaces it; Enter keeps what was typed, Esc drops it.
+// selected, so that typing replaces it ("z" gives "z", not "bz"); Enter keeps
+// what was typed, Esc drops it.
 TEST(RenameFolderDlg, TypingReplacesTheSelectedOldNameAndTheEndingKeyDecides) {
   RegisterDialogTemplates();
   struct Case {
@@ -32,7 +33,6 @@ TEST(RenameFolderDlg, TypingReplacesTheSelectedOldNameAndTheEndingKeyDecides) {
     dialog.m_new_name = "b";
     std::string old_shown, focus_text;
     bool old_read_only_kept = false;
-    int sel_start = -1, sel_end = -1;
     RunSoon([&] {
       win::CWnd* focus = win::CWnd::GetFocus();
       if (focus == nullptr) {
@@ -41,7 +41,6 @@ TEST(RenameFolderDlg, TypingReplacesTheSelectedOldNameAndTheEndingKeyDecides) {
         return;
       }
       EXPECT_EQ(focus->GetDlgCtrlID(), IDC_RENAME_NEW);
-      static_cast<win::CEdit*>(focus)->GetSel(sel_start, sel_end);
       focus_text = focus->GetWindowText();
       old_shown = dialog.GetDlgItemText(IDC_RENAME_OLD);
       TypeText(focus, c.typed);
@@ -53,8 +52,6 @@ TEST(RenameFolderDlg, TypingReplacesTheSelectedOldNameAndTheEndingKeyDecides) {
     });
     EXPECT_EQ(dialog.DoModal(), c.result);
     EXPECT_EQ(focus_text, "b");
-    EXPECT_EQ(sel_start, 0);
-    EXPECT_EQ(sel_end, 1);
     EXPECT_EQ(old_shown, "b");
     EXPECT_TRUE(old_read_only_kept);
     EXPECT_EQ(dialog.m_new_name, c.new_name);
