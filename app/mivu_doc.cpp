@@ -10,7 +10,6 @@
 #include "platform/filesystem.h"
 #include "platform/gui/input.h"
 #include "platform/profile.h"
-#include "thumbs/thumb_maker.h"
 #include "view/mivu_view.h"
 
 std::string FolderCaption(const std::string& path, bool scrapbook, const std::string& folder_behind) {
@@ -55,7 +54,8 @@ void CMivuDoc::OpenFolder(std::string path) {
   if (view == nullptr) return;
   FolderTable& table = *table_;
   view->opening = 1;  // keys wait for the first full paint of the new folder
-  ProgramThumbMaker().set_active(false);
+  // The old folder's thumbnails in progress are finished; none of its results comes in.
+  view->CancelThumbnailCreation();
   table.changed = 0;
   table.local_store = 0;
   table.open_folder = path;

@@ -63,6 +63,11 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
     // Without a marker (its name refused by the file system) the message would
     // stop every later run on the same picture; the placeholder is made at once.
     if (!marked) return MakePlaceholder(jpeg_path, thumbnail_path);
+    // A picture moved or deleted since it was listed is not broken: nothing to make.
+    if (win::_access(jpeg_path, 0) != 0) {
+      win::_unlink(marker_path.c_str());
+      return ThumbResult::kNotWritten;
+    }
     host_->SetPendingFatalMessage(BrokenPictureMessage(jpeg_path));
     return ThumbResult::kDecodeFailed;
   }

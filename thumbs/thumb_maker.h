@@ -40,7 +40,7 @@ enum class ThumbResult {
   kWritten,       // a thumbnail of the picture
   kPlaceholder,   // an earlier attempt had not finished: a black placeholder
   kDecodeFailed,  // the marker stays and the fatal message is set
-  kNotWritten,    // the store refused the file (no sub-folder, a name too long …)
+  kNotWritten,    // the store refused the file (no sub-folder, a name too long …), or the picture has gone
 };
 
 // The fatal message for a picture that cannot be decoded (code page 932).

@@ -74,6 +74,13 @@ win::POINT CellOrigin(const GridLayout& layout, int index, win::POINT scroll) {
   return {column * layout.cell - scroll.x + layout.left_margin, row * layout.cell - scroll.y + layout.top_margin};
 }
 
+EntryRange VisibleEntries(const GridLayout& layout, int scroll_y, int count) {
+  if (layout.cell <= 0 || count <= 0) return {};
+  const int first_row = std::max(0, (scroll_y - layout.top_margin) / layout.cell);
+  const int last_row = std::max(0, (scroll_y + layout.client_height - layout.top_margin) / layout.cell);
+  return {std::min(first_row * layout.columns, count - 1), std::min((last_row + 1) * layout.columns - 1, count - 1)};
+}
+
 GridMove MoveInGrid(GridKey key, int current, int columns, int count) {
   const int last = count - 1;
   int n = current;

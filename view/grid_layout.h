@@ -47,6 +47,14 @@ int HitTestGrid(const GridLayout& layout, int scroll_y, int count, win::POINT po
 // Top-left corner of cell index in client coordinates.
 win::POINT CellOrigin(const GridLayout& layout, int index, win::POINT scroll);
 
+// The entries whose cells show, wholly or in part, in the client area scrolled to
+// scroll_y: first … last, or an empty range (last < first) before any layout.
+struct EntryRange {
+  int first = 0;
+  int last = -1;
+};
+EntryRange VisibleEntries(const GridLayout& layout, int scroll_y, int count);
+
 // The arrow keys' moves over the grid.
 enum class GridKey { kLeft, kUp, kRight, kDown };
 struct GridMove {

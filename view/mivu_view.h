@@ -2,6 +2,7 @@
 // The thumbnail view: the grid of the open folder's entries, the selection, the
 // keys and the mouse, and the 100 ms timer that serves every deferred request.
 // Handlers change the view's state and raise requests; OnTimer serves one per tick.
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
 #include "thumbs/thumb_maker.h"
+#include "thumbs/thumb_workers.h"
 #include "view/grid_layout.h"
 #include "view/view_links.h"
 #include "viewer/viewer_host.h"
@@ -70,6 +72,14 @@ class CMivuView : public win::CScrollView,
   void SendBack();
   // The exit command: saves, hides the main window and ends the message loop.
   void ExitProgram();
+
+  // The background creation of the open folder's missing thumbnails.
+  bool thumbnail_creation_active() const { return thumbnails_active_; }
+  // Drops the pictures not started and waits for those in progress; their results
+  // are dropped, a fatal message among them is kept.
+  void CancelThumbnailCreation();
+  // The workers the view hands its thumbnails to (tests give it theirs).
+  void UseThumbWorkers(std::unique_ptr<ThumbWorkers> workers) { thumb_workers_ = std::move(workers); }
 
   // The one-time set-up at the first paint, and the settings saved at the end.
   void InitView();
@@ -152,6 +162,12 @@ class CMivuView : public win::CScrollView,
   void DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RECT& image, const win::RECT& cell_rect,
                    win::POINT origin, win::COLORREF text_color);
   void ServeIdleWork();
+  // Hands the entries without thumbnail to the workers, those on the screen first.
+  void StartThumbnailCreation();
+  // The tick's part: takes the finished thumbnails and draws those on the screen.
+  void CollectThumbnails();
+  // Marks the entry's thumbnail as made and draws it if on the screen; its index, or −1.
+  int ShowFinishedThumbnail(const ThumbDone& done);
   void ShowImageInfo();
   void StopAutoPlay();
   // The commands that open a window of their own stop auto-play and hide its dialog.
@@ -216,6 +232,11 @@ class CMivuView : public win::CScrollView,
   // The host outlives the dialog that holds a reference to it.
   std::unique_ptr<ViewSettingsHost> settings_host_;
   std::unique_ptr<CSettingDlg> setting_dlg_;
+  // Made at the first creation; its threads live until the view goes.
+  std::unique_ptr<ThumbWorkers> thumb_workers_;
+  // Taken from the workers and not yet shown (a tick shows a bounded number).
+  std::deque<ThumbDone> arrived_thumbnails_;
+  bool thumbnails_active_ = false;
   GridLayout layout_;
   int columns_ = 4;
   win::POINT last_painted_scroll_{};

@@ -28,7 +28,7 @@ CMivuView::CMivuView() {
 
 CMivuView::~CMivuView() {
   WithdrawSettingDlg();
-  if (ProgramThumbMaker().active()) ProgramThumbMaker().set_active(false);
+  CancelThumbnailCreation();
   ProgramThumbMaker().SetHost(nullptr);
   if (g_view == this) g_view = nullptr;
 }
@@ -168,6 +168,8 @@ void CMivuView::OpenFolder(const std::string& path) { GetDocument()->OpenFolder(
 std::string CMivuView::ScrapbookFolder() { return GetDocument()->scrapbook_folder; }
 
 void CMivuView::ExitProgram() {
+  // The thumbnails in progress are finished before the run counts as ended in order.
+  CancelThumbnailCreation();
   if (g_main_frame != nullptr) g_main_frame->SavePlacement(overlap_mode, saved_frame_rect);
   SaveViewSettings();
   if (g_main_frame != nullptr) g_main_frame->ShowWindow(win::SW_HIDE);

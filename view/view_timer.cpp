@@ -76,8 +76,7 @@ void CMivuView::ServeIdleWork() {
     opening = 0;
     return;
   }
-  CThumbMaker& maker = ProgramThumbMaker();
-  if (maker.active()) maker.MakeNextThumbnail(table(), *this);
+  if (thumbnails_active_) CollectThumbnails();
   if (full_image_request) {
     if (image_window() != nullptr)
       image_window()->LoadImage(current_entry);  // clears the request

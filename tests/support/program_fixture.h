@@ -4,6 +4,7 @@
 // of generated JPEG pictures. The view's own timer is stopped after the set-up,
 // so that a test ticks it by calling OnTimer itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -78,15 +79,29 @@ class ProgramFixture : public ::testing::Test {
       win::PumpWaitingMessages();
     }
   }
-  // Ticks until the view has nothing left to do (all thumbnails made).
-  void TickUntilIdle(int limit = 200) {
+  // Ticks until the view has nothing left to do (all thumbnails made). While the
+  // workers make thumbnails, the ticks come a millisecond apart.
+  void TickUntilIdle(int limit = 20'000) {
     for (int i = 0; i < limit; ++i) {
       Tick();
-      if (!ProgramThumbMaker().active() && !view->repaint_all && view->folder_to_open.empty() &&
+      if (!view->thumbnail_creation_active() && !view->repaint_all && view->folder_to_open.empty() &&
           view->toolbar_request == 0 && !view->focus_back && !view->opening)
         return;
+      if (view->thumbnail_creation_active()) usleep(1000);
     }
     ADD_FAILURE() << "the view did not become idle";
+  }
+  // Sizes the main frame so that the view's client area is width × height.
+  void SetClientSize(int width, int height) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      win::RECT frame{}, client{};
+      g_main_frame->GetWindowRect(&frame);
+      view->GetClientRect(&client);
+      const int dw = width - client.right, dh = height - client.bottom;
+      if (dw == 0 && dh == 0) return;
+      g_main_frame->MoveWindow(frame.left, frame.top, frame.right - frame.left + dw, frame.bottom - frame.top + dh);
+      win::PumpWaitingMessages();
+    }
   }
   void Stop() {
     app_.reset();

@@ -59,16 +59,15 @@ TEST_F(ViewProgramTest, StartUpOpensTheLastFolderPaintsAndMakesThumbnails) {
   EXPECT_EQ(view->toolbar_request, 0);
   EXPECT_EQ(g_main_frame->current_toolbar(), 128);
   EXPECT_EQ(view->repaint_all, 1);
-  Tick();  // the grid; missing thumbnails switch the creator on
+  Tick();  // the grid; missing thumbnails go to the workers
   EXPECT_EQ(view->opening, 0);
-  EXPECT_TRUE(ProgramThumbMaker().active());
-  for (int i = 0; i < 3; ++i) {
-    Tick();  // one thumbnail per tick; its entry becomes current
-    EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
-    EXPECT_EQ(view->current_entry, i);
-  }
+  EXPECT_TRUE(view->thumbnail_creation_active());
   TickUntilIdle();
-  EXPECT_FALSE(ProgramThumbMaker().active());
+  EXPECT_FALSE(view->thumbnail_creation_active());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
+  // The thumbnails leave the user's place alone.
+  EXPECT_EQ(view->current_entry, 0);
+  EXPECT_EQ(StatusText(), "*   1/   3  ...  p00.jpg");
   EXPECT_EQ(win::GetProfileString("JPEG_DATA", "FOLDER_TO_OPEN", ""), "C:\\Photos");
 }
 

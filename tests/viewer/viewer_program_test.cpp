@@ -37,7 +37,6 @@ class ViewerProgramTest : public mivu_test::ProgramFixture {
 
 TEST_F(ViewerProgramTest, SpaceShowsTheCurrentPictureAtTheNextTickAndInsertZooms) {
   StartWithViewer({{"a.jpg", 320, 200}, {"b.jpg", 200, 320}});
-  view->SelectEntry(0, 1);  // thumbnail creation left the last picture made current
   Key(win::VK_SPACE);
   EXPECT_EQ(view->full_image_request, 1);
   Tick();
@@ -65,8 +64,12 @@ TEST_F(ViewerProgramTest, AutoPlayStepsThroughTheFolderFromTheTimer) {
   auto_load.OnHScroll(win::TB_THUMBTRACK, 0, &auto_load.interval_slider());  // no wait between pictures
   auto_load.forward_button().Click();
   EXPECT_EQ(view->auto_play_running, 1);
-  for (int i = 0; i < 6; ++i) Tick();
-  EXPECT_NE(view->current_entry, 0);
+  bool moved = false;
+  for (int i = 0; i < 6; ++i) {
+    Tick();
+    moved = moved || view->current_entry != 0;
+  }
+  EXPECT_TRUE(moved);
   EXPECT_EQ(g_image_shown, 1);
   // A left click in the image window stops play and leaves the picture up.
   windows_->image_wnd()->OnLButtonDown(win::MK_LBUTTON, {5, 5});

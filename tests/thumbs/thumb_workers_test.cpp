@@ -1,0 +1,212 @@
+#include "thumbs/thumb_workers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "tests/thumbs/jpeg_fixture.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Holds each worker before its picture until the test lets it pass, and records
+// the order in which the pictures were started.
+class Gate {
+ public:
+  void Enter(const ThumbOrder& order) {
+    std::unique_lock lock(mutex_);
+    started_.push_back(order.name);
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_ || passes_ > 0; });
+    if (!open_) --passes_;
+  }
+  void Let(int count) {
+    std::lock_guard lock(mutex_);
+    passes_ += count;
+    changed_.notify_all();
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void WaitStarted(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return started_.size() >= count; });
+  }
+  std::vector<std::string> started() {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> started_;
+  int passes_ = 0;
+  bool open_ = false;
+};
+
+class ThumbWorkersTest : public ::testing::Test {
+ protected:
+  ThumbWorkersTest() : photos_(config_.Host("c/Photos")), store_(config_.Host("c/Thumbs")) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) fs::create_directory(store_ + "/" + letter);
+  }
+
+  // Pictures name0 … name(count − 1), each ordered with its index.
+  std::vector<ThumbOrder> Pictures(const std::string& name, int count) {
+    std::vector<ThumbOrder> orders;
+    for (int i = 0; i < count; ++i) {
+      char entry[16];
+      std::snprintf(entry, sizeof entry, "%s%02d", name.c_str(), i);
+      mivu_test::WriteHostFile(photos_ + "/" + entry + ".jpg",
+                               jpeg_fixture::EncodeJpeg(40, 30, jpeg_fixture::GradientPicture(40, 30)));
+      orders.push_back(Order(i, entry));
+    }
+    return orders;
+  }
+  static ThumbOrder Order(int index, const std::string& name) {
+    return ThumbOrder{index, name, "C:\\Photos\\" + name + ".jpg", ThumbnailRelativeName(name.c_str(), "kqb")};
+  }
+  std::string Thumbnail(const std::string& name) const { return store_ + "/k/" + name + "-kqb.bmp"; }
+
+  // Takes results until count have come.
+  static std::vector<ThumbDone> Collect(ThumbWorkers& workers, std::size_t count) {
+    std::vector<ThumbDone> all;
+    for (int wait = 0; all.size() < count && wait < 60'000; ++wait) {
+      for (ThumbDone& done : workers.TakeFinished()) all.push_back(std::move(done));
+      if (all.size() < count) usleep(1000);
+    }
+    return all;
+  }
+  static std::vector<std::string> Names(const std::vector<ThumbDone>& results) {
+    std::vector<std::string> names;
+    for (const ThumbDone& done : results) names.push_back(done.name);
+    return names;
+  }
+
+  mivu_test::TempConfig config_;
+  std::string photos_;
+  std::string store_;
+  const ThumbStore store_settings_{"C:\\Thumbs", false};
+  Gate gate_;
+};
+
+TEST_F(ThumbWorkersTest, VisibleEntriesFirstThenIndexOrderAndScrollingMovesTheNewOnesUp) {
+  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order); });
+  workers.SetVisible(8, 9);
+  workers.Order(Pictures("p", 12), store_settings_);
+  gate_.WaitStarted(1);
+  gate_.Let(1);
+  gate_.WaitStarted(2);
+  workers.SetVisible(4, 5);  // scrolled while p09 is made
+  gate_.Let(1);
+  gate_.WaitStarted(3);
+  gate_.Open();
+  const std::vector<ThumbDone> results = Collect(workers, 12);
+  EXPECT_EQ(gate_.started(), std::vector<std::string>({"p08", "p09", "p04", "p05", "p00", "p01", "p02", "p03",
+                                                        "p06", "p07", "p10", "p11"}));
+  EXPECT_EQ(Names(results), gate_.started());
+  for (const ThumbDone& done : results) {
+    EXPECT_EQ(done.result, ThumbResult::kWritten) << done.name;
+    EXPECT_TRUE(done.fatal_message.empty());
+    EXPECT_EQ(fs::file_size(Thumbnail(done.name)), static_cast<std::uintmax_t>(kThumbFileSize));
+  }
+  EXPECT_TRUE(workers.idle());
+}
+
+TEST_F(ThumbWorkersTest, CancelWaitsForThePictureInProgressAndDropsEverythingElse) {
+  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order); });
+  const std::vector<ThumbOrder> pictures = Pictures("p", 5);
+  workers.Order(pictures, store_settings_);
+  gate_.WaitStarted(1);
+  EXPECT_FALSE(workers.idle());
+
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    EXPECT_EQ(workers.Cancel(), "");
+    cancelled = true;
+  });
+  usleep(50'000);
+  EXPECT_FALSE(cancelled) << "Cancel returned while a picture was in progress";
+  gate_.Let(1);
+  canceller.join();
+  EXPECT_TRUE(cancelled);
+  // The picture in progress is finished whole, its result dropped; no other was started.
+  EXPECT_EQ(fs::file_size(Thumbnail("p00")), static_cast<std::uintmax_t>(kThumbFileSize));
+  EXPECT_FALSE(fs::exists(Thumbnail("p00") + ".Failed"));
+  for (const char* name : {"p01", "p02", "p03", "p04"}) EXPECT_FALSE(fs::exists(Thumbnail(name))) << name;
+  EXPECT_TRUE(workers.TakeFinished().empty());
+  EXPECT_TRUE(workers.idle());
+  EXPECT_EQ(gate_.started().size(), 1u);
+
+  // The names can be ordered again; one ordered twice is made once.
+  gate_.Open();
+  workers.Order(pictures, store_settings_);
+  workers.Order({pictures[3]}, store_settings_);
+  EXPECT_EQ(Collect(workers, 5).size(), 5u);
+  usleep(10'000);
+  EXPECT_TRUE(workers.TakeFinished().empty());
+  EXPECT_TRUE(workers.idle());
+}
+
+TEST_F(ThumbWorkersTest, ABrokenPictureStopsTheWorkAndCarriesTheFatalMessage) {
+  ThumbWorkers workers(1);
+  std::vector<ThumbOrder> pictures = Pictures("p", 3);
+  mivu_test::WriteHostFile(photos_ + "/p01.jpg", "not a picture");
+  workers.Order(pictures, store_settings_);
+  std::vector<ThumbDone> results = Collect(workers, 2);
+  ASSERT_EQ(Names(results), std::vector<std::string>({"p00", "p01"}));
+  EXPECT_EQ(results[0].result, ThumbResult::kWritten);
+  EXPECT_EQ(results[1].result, ThumbResult::kDecodeFailed);
+  EXPECT_EQ(results[1].fatal_message, BrokenPictureMessage("C:\\Photos\\p01.jpg"));
+  EXPECT_TRUE(fs::exists(Thumbnail("p01") + ".Failed"));
+  EXPECT_TRUE(workers.idle());
+  EXPECT_FALSE(fs::exists(Thumbnail("p02"))) << "no picture is started after a broken one";
+
+  // After a cancel (another folder) the work goes on; the marker makes the placeholder.
+  EXPECT_EQ(workers.Cancel(), "");
+  workers.Order({pictures[1], pictures[2]}, store_settings_);
+  results = Collect(workers, 2);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].result, ThumbResult::kPlaceholder);
+  EXPECT_EQ(results[1].result, ThumbResult::kWritten);
+}
+
+TEST_F(ThumbWorkersTest, APictureGoneSinceItWasOrderedIsNoBrokenPicture) {
+  ThumbWorkers workers(1);
+  std::vector<ThumbOrder> pictures = Pictures("p", 1);
+  fs::remove(photos_ + "/p00.jpg");  // moved away by the user before its turn came
+  workers.Order(pictures, store_settings_);
+  const std::vector<ThumbDone> results = Collect(workers, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].result, ThumbResult::kNotWritten);
+  EXPECT_TRUE(results[0].fatal_message.empty());
+  EXPECT_FALSE(fs::exists(Thumbnail("p00") + ".Failed"));
+}
+
+TEST_F(ThumbWorkersTest, ALocalStoreMadeOnAWorkerIsReportedWithTheResult) {
+  config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e")});
+  mivu_test::WriteHostFile(config_.Host("e") + "/mo.jpg",
+                           jpeg_fixture::EncodeJpeg(64, 48, jpeg_fixture::GradientPicture(64, 48)));
+  ThumbWorkers workers(2);
+  workers.Order({ThumbOrder{0, "mo", "E:\\mo.jpg", "\\k\\mo-kqb.bmp"}}, ThumbStore{"C:\\Thumbs", true});
+  const std::vector<ThumbDone> results = Collect(workers, 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].local_store_made);
+  EXPECT_EQ(fs::file_size(config_.Host("e") + "/Thumbnails/k/mo-kqb.bmp"),
+            static_cast<std::uintmax_t>(kThumbFileSize));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The background thumbnail creation in the running program: worker threads make
+// the missing thumbnails, the ticks show them, the user's place stays theirs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "tests/support/program_fixture.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mivu_test::PictureSpec;
+
+// One worker thread whose pictures wait at a gate: the test decides when each
+// is made and reads back the order they were started in.
+class GatedWorkers {
+ public:
+  std::unique_ptr<ThumbWorkers> Make() {
+    return std::make_unique<ThumbWorkers>(1, [this](const ThumbOrder& order) {
+      std::unique_lock lock(mutex_);
+      started_.push_back(order.index);
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_ || passes_ > 0; });
+      if (!open_) --passes_;
+    });
+  }
+  void Let(int count) {
+    std::lock_guard lock(mutex_);
+    passes_ += count;
+    changed_.notify_all();
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void WaitStarted(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return started_.size() >= count; });
+  }
+  std::vector<int> started() {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<int> started_;
+  int passes_ = 0;
+  bool open_ = false;
+};
+
+class ThumbnailCreationTest : public mivu_test::ProgramFixture {
+ protected:
+  void StartOn(const std::vector<PictureSpec>& pictures) {
+    MakeStore();
+    MakePictures("c/Photos", pictures);
+    WriteStandardProfile();
+    Start();
+  }
+  // Focus, folder, toolbar: the next tick paints the grid and starts the creation.
+  void OpenFirstFolder() { Tick(3); }
+  void TearDown() override {
+    gate.Open();  // the view's end waits for the picture at the gate
+    Stop();
+  }
+
+  std::string StoreHostPath(const ImageEntry& entry) const {
+    return config.Host("c/Thumbnails") + "/" + entry.tag[0] + "/" + entry.name + "-" + entry.tag + ".bmp";
+  }
+  // Every file of the store is a whole thumbnail; no marker is left but those named.
+  void ExpectStoreHoldsWholeThumbnailsOnly(const std::vector<std::string>& markers_allowed = {}) {
+    for (const auto& file : fs::recursive_directory_iterator(config.Host("c/Thumbnails"))) {
+      if (!file.is_regular_file()) continue;
+      const std::string name = file.path().filename().string();
+      if (name.ends_with(".Failed")) {
+        EXPECT_NE(std::find(markers_allowed.begin(), markers_allowed.end(), name), markers_allowed.end()) << name;
+        continue;
+      }
+      EXPECT_EQ(file.file_size(), static_cast<std::uintmax_t>(kThumbFileSize)) << name;
+    }
+  }
+  // The entries made whose thumbnail file is not there or is not current.
+  std::vector<std::string> MadeWithoutTheirFile() const {
+    std::vector<std::string> wrong;
+    for (int i = 0; i < table().count; ++i) {
+      ImageEntry& entry = table().entries[static_cast<std::size_t>(i)];
+      if (entry.thumbnail_made && !IsThumbnailCurrent(view->GetDocument()->GetThumbnailPath(entry),
+                                                       entry.modification_time))
+        wrong.push_back(entry.name);
+    }
+    return wrong;
+  }
+
+  GatedWorkers gate;
+};
+
+TEST_F(ThumbnailCreationTest, TheFilesAreThoseOfTheOneJobCreatorByteForByte) {
+  const std::vector<PictureSpec> pictures = {{"a.jpg", 640, 480}, {"b.jpg", 1024, 768}, {"c.jpg", 100, 80},
+                                             {"d.jpg", 300, 200}, {"e.jpg", 3, 2},      {"f.jpg", 1000, 10},
+                                             {"g.jpg", 200, 900}, {"h.jpg", 1920, 1080}};
+  StartOn(pictures);
+  TickUntilIdle();
+  ASSERT_EQ(table().count, static_cast<int>(pictures.size()));
+
+  // The same pictures through one creator on this thread, into a store of their own.
+  for (char letter = 'a'; letter <= 'z'; ++letter) config.Host(std::string("c/Reference/") + letter);
+  class ReferenceHost : public ThumbMakerHost {
+    std::string MainStore() override { return "C:\\Reference"; }
+    bool UseLocalFolder() override { return false; }
+    int* LocalStoreFlag() override { return nullptr; }
+    void SetPendingFatalMessage(const std::string&) override {}
+  } host;
+  CThumbMaker one_job(&host);
+  for (int i = 0; i < table().count; ++i) {
+    const ImageEntry& entry = table().entries[static_cast<std::size_t>(i)];
+    ASSERT_EQ(entry.thumbnail_made, 1) << entry.name;
+    const std::string jpeg = "C:\\Photos\\" + std::string(entry.name) + ".jpg";
+    ASSERT_EQ(one_job.MakeThumbnail(jpeg.c_str(), ThumbnailRelativeName(entry.name, entry.tag).c_str()),
+              ThumbResult::kWritten);
+    const std::string relative = std::string(1, entry.tag[0]) + "/" + entry.name + "-" + entry.tag + ".bmp";
+    const std::string made = config.Host("c/Thumbnails") + "/" + relative;
+    const std::string reference = config.Host("c/Reference") + "/" + relative;
+    EXPECT_EQ(mivu_test::ReadHostFile(made), mivu_test::ReadHostFile(reference)) << entry.name;
+    EXPECT_EQ(fs::last_write_time(made), fs::last_write_time(reference)) << entry.name;
+  }
+}
+
+TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesForward) {
+  StartOn(NumberedPictures(40));
+  view->UseThumbWorkers(gate.Make());
+  SetClientSize(606, 400);  // 4 columns of 150 pixels, under three rows on the screen
+  OpenFirstFolder();
+  ASSERT_EQ(table().count, 40);
+  // The user scrolled to the middle before the first paint.
+  view->ScrollToPosition({0, 4 * 150});
+  Tick();
+  ASSERT_TRUE(view->thumbnail_creation_active());
+  const EntryRange middle = VisibleEntries(view->layout(), view->scroll_position.y, 40);
+  ASSERT_GT(middle.first, 0);
+  ASSERT_LT(middle.last, 30);
+  const int shown = middle.last - middle.first + 1;
+
+  gate.Let(shown);
+  gate.WaitStarted(static_cast<std::size_t>(shown) + 1);  // the first one off the screen waits at the gate
+  view->ScrollToPosition({0, 100'000});  // the bottom
+  Tick(2);  // the repaint, then the tick that hands the new visible cells over
+  const EntryRange bottom = VisibleEntries(view->layout(), view->scroll_position.y, 40);
+  ASSERT_EQ(bottom.last, 39);
+  gate.Open();
+  TickUntilIdle();
+
+  std::vector<int> expected;
+  for (int i = middle.first; i <= middle.last; ++i) expected.push_back(i);
+  expected.push_back(0);
+  for (int i = bottom.first; i <= bottom.last; ++i)
+    if (i > middle.last) expected.push_back(i);
+  for (int i = 1; i < 40; ++i)
+    if (std::find(expected.begin(), expected.end(), i) == expected.end()) expected.push_back(i);
+  EXPECT_EQ(gate.started(), expected);
+
+  // The current entry and the place in the grid are the user's.
+  EXPECT_EQ(view->current_entry, 0);
+  EXPECT_EQ(view->scroll_position.y, view->GetScrollPosition().y);
+  EXPECT_GE(view->GetScrollPosition().y, bottom.first / 4 * 150);
+  EXPECT_EQ(StatusText(), "*   1/  40  ...  p00.jpg");
+}
+
+TEST_F(ThumbnailCreationTest, TheStatusLineShowsTheProgressAndTheSelectionStays) {
+  StartOn(NumberedPictures(12));
+  view->UseThumbWorkers(gate.Make());
+  view->name_to_select = "p07";  // as after a rename or a picture named at the start
+  OpenFirstFolder();
+  ASSERT_EQ(view->current_entry, 7);
+  Tick();  // the grid: creation starts
+  gate.Let(1);
+  gate.WaitStarted(2);
+  for (int i = 0; i < 200 && StatusText().starts_with("*"); ++i) {
+    usleep(1000);
+    Tick();
+  }
+  const int first = gate.started()[0];
+  char progress[64];
+  std::snprintf(progress, sizeof progress, " %4d/  12  ...  p%02d.jpg", first + 1, first);
+  EXPECT_EQ(StatusText(), progress);
+  EXPECT_EQ(view->current_entry, 7);
+  gate.Open();
+  TickUntilIdle();
+  EXPECT_EQ(view->current_entry, 7);
+  EXPECT_EQ(StatusText(), "*   8/  12  ...  p07.jpg");
+  // Keys move the selection while thumbnails are made, and the ticks leave it there.
+  view->SendMessage(win::WM_KEYDOWN, win::VK_RIGHT, 1);
+  EXPECT_EQ(view->current_entry, 8);
+}
+
+TEST_F(ThumbnailCreationTest, OpeningAnotherFolderLeavesNoMarkerNoPartFileAndNoOldResult) {
+  std::vector<PictureSpec> pictures = NumberedPictures(30);
+  for (PictureSpec& p : pictures) p.width = 640, p.height = 480;
+  StartOn(pictures);
+  // The other folder's pictures have the same names but other sizes, so other thumbnails.
+  MakePictures("c/Other", NumberedPictures(30));
+  OpenFirstFolder();
+  Tick();  // creation starts
+  ASSERT_TRUE(view->thumbnail_creation_active());
+  view->folder_to_open = "C:\\Other";
+  Tick();
+  ASSERT_EQ(table().open_folder, "C:\\Other");
+  ExpectStoreHoldsWholeThumbnailsOnly();
+  for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 0);
+  // While the other folder's thumbnails come in, each entry made has its own file.
+  for (int i = 0; i < 20'000; ++i) {
+    Tick();
+    EXPECT_EQ(MadeWithoutTheirFile(), std::vector<std::string>());
+    if (!view->thumbnail_creation_active() && !view->repaint_all && view->toolbar_request == 0) break;
+    usleep(1000);
+  }
+  EXPECT_FALSE(view->thumbnail_creation_active());
+  ExpectStoreHoldsWholeThumbnailsOnly();
+  for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
+}
+
+TEST_F(ThumbnailCreationTest, ABrokenPictureEndsTheRunAfterThePicturesInProgressAndGetsItsPlaceholderNextTime) {
+  StartOn(NumberedPictures(8));
+  mivu_test::WriteHostFile(config.Host("c/Photos") + "/p03.jpg", "not a picture");
+  OpenFirstFolder();
+  const std::string tag = table().entries[3].tag;
+  for (int i = 0; i < 20'000 && g_main_frame->IsWindowVisible(); ++i) {
+    Tick();
+    usleep(1000);
+  }
+  ASSERT_FALSE(g_main_frame->IsWindowVisible()) << "the program did not end";
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 0u);
+  ExpectStoreHoldsWholeThumbnailsOnly({"p03-" + tag + ".bmp.Failed"});
+  Stop();
+
+  Start();
+  TickUntilIdle();
+  ASSERT_EQ(table().count, 8);
+  EXPECT_TRUE(view->pending_fatal_message.empty());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
+  const std::string placeholder = mivu_test::ReadHostFile(StoreHostPath(table().entries[3]));
+  ASSERT_EQ(placeholder.size(), static_cast<std::size_t>(kThumbFileSize));
+  const unsigned char* trailer = reinterpret_cast<const unsigned char*>(placeholder.data()) + kThumbBfSize;
+  EXPECT_EQ(TrailerOrientation(trailer), kOrientationFailed);
+  EXPECT_EQ(TrailerFullWidth(trailer), kPlaceholderWidth);
+  ExpectStoreHoldsWholeThumbnailsOnly();
+}
+
+}  // namespace

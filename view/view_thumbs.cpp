@@ -1,0 +1,101 @@
+// The view's side of the background thumbnail creation: the orders for the
+// workers, and at each tick the finished thumbnails shown in their cells. The
+// current entry and the scroll position are left to the user; the status line
+// shows the progress.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/mivu_doc.h"
+#include "app/shell_utils.h"
+#include "platform/process.h"
+#include "view/mivu_view.h"
+
+namespace {
+
+// A tick shows finished thumbnails for at most this long; the rest wait for the
+// next tick, so that keys and the picture window are served in time.
+constexpr win::DWORD kShowBudgetMs = 10;
+
+// The entry a result is for: at its index still, or moved by a removal.
+int FindEntry(const FolderTable& table, int index, const std::string& name) {
+  if (index >= 0 && index < table.count && name == table.entries[static_cast<std::size_t>(index)].name) return index;
+  for (int i = 0; i < table.count; ++i)
+    if (name == table.entries[static_cast<std::size_t>(i)].name) return i;
+  return -1;
+}
+
+}  // namespace
+
+void CMivuView::StartThumbnailCreation() {
+  const FolderTable& t = table();
+  // Taken but not shown yet: their thumbnails exist already.
+  std::unordered_set<std::string> arrived;
+  for (const ThumbDone& done : arrived_thumbnails_) arrived.insert(done.name);
+  std::vector<ThumbOrder> orders;
+  for (int i = 0; i < t.count; ++i) {
+    const ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
+    if (entry.thumbnail_made || arrived.contains(entry.name)) continue;
+    orders.push_back(ThumbOrder{i, entry.name, t.open_folder + "\\" + entry.name + ".jpg",
+                                ThumbnailRelativeName(entry.name, entry.tag)});
+  }
+  if (orders.empty()) return;
+  if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
+  const EntryRange visible = VisibleEntries(layout_, scroll_position.y, t.count);
+  thumb_workers_->SetVisible(visible.first, visible.last);
+  thumb_workers_->Order(std::move(orders), ThumbStore{MainStore(), UseLocalFolder()});
+  thumbnails_active_ = true;
+}
+
+void CMivuView::CollectThumbnails() {
+  if (!thumb_workers_) {
+    thumbnails_active_ = false;
+    return;
+  }
+  const EntryRange visible = VisibleEntries(layout_, scroll_position.y, table().count);
+  thumb_workers_->SetVisible(visible.first, visible.last);
+  for (ThumbDone& done : thumb_workers_->TakeFinished()) arrived_thumbnails_.push_back(std::move(done));
+
+  const win::DWORD start = win::timeGetTime();
+  int last_shown = -1;
+  while (!arrived_thumbnails_.empty() && win::timeGetTime() - start < kShowBudgetMs) {
+    const int index = ShowFinishedThumbnail(arrived_thumbnails_.front());
+    arrived_thumbnails_.pop_front();
+    if (index >= 0) last_shown = index;
+  }
+  const FolderTable& t = table();
+  if (last_shown >= 0)
+    SetStatusText("%s", FormatText(" %4d/%4d  ...  %s.jpg", last_shown + 1, t.count,
+                                   t.entries[static_cast<std::size_t>(last_shown)].name));
+  if (arrived_thumbnails_.empty() && thumb_workers_->idle()) {
+    thumbnails_active_ = false;
+    // The progress gives way to the current entry again.
+    SetStatusText("%s", CurrentEntryStatus().c_str());
+  }
+}
+
+int CMivuView::ShowFinishedThumbnail(const ThumbDone& done) {
+  FolderTable& t = table();
+  if (done.local_store_made) t.local_store = 1;
+  if (!done.fatal_message.empty() && pending_fatal_message.empty()) pending_fatal_message = done.fatal_message;
+  const int index = FindEntry(t, done.index, done.name);
+  if (index < 0) return -1;  // removed meanwhile
+  // Also after a failure, so that the picture is not tried again in this run.
+  t.entries[static_cast<std::size_t>(index)].thumbnail_made = 1;
+  const EntryRange visible = VisibleEntries(layout_, scroll_position.y, t.count);
+  if (index >= visible.first && index <= visible.last) PaintCell(index, 0);
+  return index;
+}
+
+void CMivuView::CancelThumbnailCreation() {
+  thumbnails_active_ = false;
+  std::string fatal;
+  for (const ThumbDone& done : arrived_thumbnails_)
+    if (fatal.empty()) fatal = done.fatal_message;
+  arrived_thumbnails_.clear();
+  if (thumb_workers_) {
+    const std::string cancelled = thumb_workers_->Cancel();
+    if (fatal.empty()) fatal = cancelled;
+  }
+  if (!fatal.empty() && pending_fatal_message.empty()) pending_fatal_message = fatal;
+}
