@@ -1,5 +1,8 @@
 #include "fileops/file_move.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "dialogs/message_dlg.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
+#include "platform/filesearch.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
 
@@ -32,6 +36,40 @@ void ShowDestinationExists(const std::string& file_name) {
 int ReportWriteFailure(const std::string& path) {
   MessageBoxF("%sの書き込みに失敗しました", path.c_str());
   return 0;
+}
+
+// Copies under way are named so; a name no picture search finds.
+constexpr char kTemporaryPrefix[] = ".mivu-move-";
+
+// Removes the temporary copies that moves killed before they were done left in
+// the folder. A copy another move is still writing stays (its writer holds it).
+void RemoveAbandonedCopies(const std::string& folder) {
+  const std::string pattern = folder + "\\" + kTemporaryPrefix + "*";
+  win::_finddata_t found;
+  const std::intptr_t search = win::_findfirst(pattern.c_str(), &found);
+  if (search == -1) return;
+  std::vector<std::string> names;
+  do {
+    if (!(found.attrib & win::_A_SUBDIR)) names.emplace_back(found.name);
+  } while (win::_findnext(search, &found) == 0);
+  win::_findclose(search);
+  for (const std::string& name : names) win::RemoveAbandonedFile((folder + "\\" + name).c_str());
+}
+
+// Creates a new temporary file in folder, held open (and so kept from sweeps) in out.
+bool CreateTemporary(const std::string& folder, win::CFile& out, std::string& path) {
+  static unsigned counter = win::timeGetTime();
+  constexpr int kAttempts = 16;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%08X", kTemporaryPrefix, ++counter * 2654435761u);
+    path = folder + "\\" + name;
+    if (out.Open(path.c_str(),
+                 win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite))
+      return true;
+    if (win::_access(path.c_str(), 0) != 0) return false;  // not a name taken: the folder refuses
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,39 +101,46 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
     }
   }
 
-  // Created exclusively: a file that appeared since the test above is never overwritten.
+  // The copy is made complete under a temporary name and only then given its
+  // final name, so that a move killed at any moment leaves no cut picture under
+  // that name (which would refuse every later move of the picture).
+  RemoveAbandonedCopies(destination_folder);
   win::CFile out;
-  if (!out.Open(destination.c_str(),
-                win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite)) {
-    if (win::_access(destination.c_str(), 0) == 0) {
+  std::string temporary;
+  if (!CreateTemporary(destination_folder, out, temporary)) return ReportWriteFailure(destination);
+  win::CFileStatus source_status, copy_status;
+  // A short write (a full disk) or a failed flush leaves no incomplete copy behind,
+  // and the caller keeps the source because the move reports failure. Without
+  // the source's times the copy would lose its thumbnail name.
+  bool written = out.Write(block.data(), static_cast<win::UINT>(block.size())) &&
+                 win::CFile::GetStatus(source.c_str(), source_status) &&
+                 win::CFile::GetStatus(temporary.c_str(), copy_status);
+  if (written) {
+    copy_status.m_ctime = source_status.m_ctime;
+    copy_status.m_mtime = source_status.m_mtime;
+    copy_status.m_attribute = kArchiveOnly;
+    written = win::CFile::SetStatus(temporary.c_str(), copy_status) && out.Flush();
+  }
+  if (!written) {
+    out.Close();
+    win::_unlink(temporary.c_str());
+    return ReportWriteFailure(destination);
+  }
+  // The final name is given while the copy is still held, and never replaces a
+  // file: one that appeared since the test above stays as it was.
+  if (win::rename(temporary.c_str(), destination.c_str()) != 0) {
+    const bool exists = errno == EEXIST;
+    out.Close();
+    win::_unlink(temporary.c_str());
+    if (exists) {
       ShowDestinationExists(file_name);
       return 0;
     }
     return ReportWriteFailure(destination);
   }
-  // A short write (a full disk) or a failed flush leaves no incomplete copy behind,
-  // and the caller keeps the source because the move reports failure.
-  bool written = out.Write(block.data(), static_cast<win::UINT>(block.size())) && out.Flush();
   out.Close();
-  if (!written) {
-    win::_unlink(destination.c_str());
-    return ReportWriteFailure(destination);
-  }
-
-  win::CFileStatus source_status, destination_status;
-  if (!win::CFile::GetStatus(source.c_str(), source_status) ||
-      !win::CFile::GetStatus(destination.c_str(), destination_status)) {
-    win::_unlink(destination.c_str());
-    return ReportWriteFailure(destination);
-  }
-  destination_status.m_ctime = source_status.m_ctime;
-  destination_status.m_mtime = source_status.m_mtime;
-  destination_status.m_attribute = kArchiveOnly;
-  if (!win::CFile::SetStatus(destination.c_str(), destination_status)) {
-    // Without the source's times the copy would lose its thumbnail name.
-    win::_unlink(destination.c_str());
-    return ReportWriteFailure(destination);
-  }
+  // Until the folder's new name is on the disk the source must stay.
+  if (!win::FlushFolder(destination_folder.c_str())) return ReportWriteFailure(destination);
   return 1;
 }
 

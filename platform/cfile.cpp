@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/abandoned_file.h"
 #include "platform/drives.h"
 
 namespace win {
@@ -20,8 +21,13 @@ constexpr BYTE kAttrReadOnly = 0x01;
 constexpr BYTE kAttrDirectory = 0x10;
 constexpr BYTE kAttrArchive = 0x20;
 
+// Nothing opened may block: a named pipe (or a device) named like a picture
+// would hold the program for good. Only regular files are kept open. A write
+// never follows a symbolic link in the last component, so that a link placed in
+// a store or a destination cannot redirect it onto another file; reading
+// follows links as a file manager does.
 int OpenFlagsFor(UINT flags) {
-  int oflags = O_CLOEXEC;
+  int oflags = O_CLOEXEC | O_NONBLOCK;
   const bool create = (flags & (CFile::modeCreate | CFile::modeCreateExclusive)) != 0;
   switch (flags & 0x3) {
     case CFile::modeWrite:
@@ -42,6 +48,7 @@ int OpenFlagsFor(UINT flags) {
     oflags |= O_CREAT;
     if (!(flags & CFile::modeNoTruncate)) oflags |= O_TRUNC;
   }
+  if ((oflags & O_ACCMODE) != O_RDONLY) oflags |= O_NOFOLLOW;
   return oflags;
 }
 
@@ -78,12 +85,19 @@ BOOL CFile::Open(const char* path, UINT flags) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return FALSE;
   if (change) change->Created();
-  // Windows cannot open a folder as a file; POSIX can, for reading only.
+  // Only regular files: Windows cannot open a folder as a file, and a pipe or a
+  // device named like a picture would block the first read or write.
   struct stat st;
-  if ((OpenFlagsFor(flags) & O_ACCMODE) == O_RDONLY && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return FALSE;
   }
+  if ((flags & modeCreateExclusive) && !HoldAgainstSweep(fd)) {
+    ::close(fd);
+    return FALSE;
+  }
+  // Regular files never block; reads and writes run to completion as before.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   return TRUE;
 }
@@ -157,13 +171,12 @@ void CFile::Close() {
 }
 
 BOOL CFile::GetStatus(const char* path, CFileStatus& status) {
-  if (path == nullptr || std::strlen(path) >= sizeof(status.m_szFullName)) return FALSE;
+  if (path == nullptr) return FALSE;
   struct stat st;
   if (!StatProgramPath(path, st)) return FALSE;
 
   StatusFromHostStat(st, status);
-  std::memset(status.m_szFullName, 0, sizeof(status.m_szFullName));
-  std::memcpy(status.m_szFullName, path, std::strlen(path));
+  status.m_szFullName = path;
   return TRUE;
 }
 
@@ -176,7 +189,9 @@ BOOL CFile::SetStatus(const char* path, const CFileStatus& status) {
   if (path == nullptr) return FALSE;
   const std::optional<std::string> host = ToHostPath(path);
   struct stat st;
-  if (!host || ::stat(host->c_str(), &st) != 0) return FALSE;
+  // A symbolic link is never followed: the status of the file it names is not
+  // this path's to set.
+  if (!host || ::lstat(host->c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return FALSE;
 
   // As in MFC, a zero time leaves that time unchanged.
   struct timespec times[2];
@@ -184,7 +199,7 @@ BOOL CFile::SetStatus(const char* path, const CFileStatus& status) {
   times[0].tv_nsec = status.m_atime != 0 ? 0 : UTIME_OMIT;
   times[1].tv_sec = status.m_mtime;
   times[1].tv_nsec = status.m_mtime != 0 ? 0 : UTIME_OMIT;
-  if (::utimensat(AT_FDCWD, host->c_str(), times, 0) != 0) return FALSE;
+  if (::utimensat(AT_FDCWD, host->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return FALSE;
 
   if (S_ISDIR(st.st_mode)) return TRUE;
   mode_t mode = st.st_mode & 07777;
@@ -192,7 +207,7 @@ BOOL CFile::SetStatus(const char* path, const CFileStatus& status) {
     mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   else
     mode |= S_IWUSR;
-  if (mode != (st.st_mode & 07777) && ::chmod(host->c_str(), mode) != 0) return FALSE;
+  if (mode != (st.st_mode & 07777) && ::fchmodat(AT_FDCWD, host->c_str(), mode, 0) != 0) return FALSE;
   return TRUE;
 }
 

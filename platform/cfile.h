@@ -15,7 +15,8 @@ struct CFileStatus {
   std::time_t m_atime = 0;  // last access time
   LONG m_size = 0;
   BYTE m_attribute = 0;
-  char m_szFullName[260] = {};
+  // The path as given, of any length the host accepts (MFC's buffer holds 260 bytes).
+  std::string m_szFullName;
 };
 
 // The times, size and attribute that GetStatus reads, from the host's status of
@@ -34,7 +35,8 @@ class CFile {
     modeCreate = 0x1000,
     modeNoTruncate = 0x2000,
     typeBinary = 0x8000,
-    // Our extension: with modeCreate, fail when the file already exists.
+    // Our extension: with modeCreate, fail when the file already exists. The
+    // file stays locked while open, so that RemoveAbandonedFile leaves it alone.
     modeCreateExclusive = 0x10000,
   };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };

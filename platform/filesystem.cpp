@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/abandoned_file.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/host_rename.h"
@@ -214,6 +215,23 @@ int rename(const char* old_name, const char* new_name) {
     to_change->Created();
   }
   return 0;
+}
+
+BOOL FlushFolder(const char* folder) {
+  std::optional<std::string> host = HostPathOf(folder);
+  if (!host) return FALSE;
+  const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  // Some file systems cannot flush a folder (they keep names in order by
+  // themselves): only an input/output error means the names may be lost.
+  const bool failed = fsync(fd) != 0 && errno == EIO;
+  close(fd);
+  return failed ? FALSE : TRUE;
+}
+
+int RemoveAbandonedFile(const char* path) {
+  std::optional<std::string> host = HostPathOf(path);
+  return host && RemoveIfAbandoned(*host) ? 0 : -1;
 }
 
 UINT GetDriveTypeA(const char* root) {

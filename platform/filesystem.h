@@ -15,6 +15,15 @@ int _unlink(const char* path);            // files only, not read-only ones; 0 o
 // Fails (non-zero) when new_name exists, unless both name the same file (a change of letter case).
 int rename(const char* old_name, const char* new_name);
 
+// Our extensions for files written under a temporary name first.
+// Flushes the folder's names to the disk (after a file was given its final name);
+// FALSE when the folder cannot be opened or the disk reports an error.
+BOOL FlushFolder(const char* folder);
+// Removes a file that a writer left behind when it died: one created with
+// CFile::modeCreateExclusive that no open CFile holds any more. A file still being
+// written, a symbolic link or anything but a regular file stays. 0 when removed.
+int RemoveAbandonedFile(const char* path);
+
 UINT GetDriveTypeA(const char* root);  // root "X:\" or "X:"
 // Bytes per sector are 512. Above 2 GB the answer is clamped as Windows 95 does
 // (64 sectors per cluster, at most 65,535 clusters), so that a caller multiplying

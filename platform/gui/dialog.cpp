@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/controls_internal.h"
@@ -117,6 +118,17 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   return TRUE;
 }
 
+namespace {
+std::function<void(CDialog&)>& ModalDialogObserver() {
+  static std::function<void(CDialog&)> observer;
+  return observer;
+}
+}  // namespace
+
+void SetModalDialogObserver(std::function<void(CDialog& dialog)> observer) {
+  ModalDialogObserver() = std::move(observer);
+}
+
 int CDialog::DoModal() {
   if (!CreateFromTemplate(true)) return -1;
   QWidget* outer = host::OuterWidget(this);
@@ -131,6 +143,7 @@ int CDialog::DoModal() {
     if (!ended_) loop.exec(QEventLoop::DialogExec);
     loop_ = nullptr;
   }
+  if (ModalDialogObserver() && IsWindow()) ModalDialogObserver()(*this);
   if (IsWindow()) {
     ShowWindow(SW_HIDE);
     DestroyWindow();

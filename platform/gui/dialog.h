@@ -14,6 +14,7 @@
 // goes on to the focus window. Keys that could be accelerators (Ctrl or Alt with
 // a letter or digit, function keys) stay within the dialog, as on Windows: they
 // never reach the main window's accelerator table.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct DialogBaseUnits {
 DialogBaseUnits GetDialogBaseUnits(const char* face_cp932, int point_size);
 // The pixel rectangle of a rectangle in dialog units.
 RECT DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy);
+
+class CDialog;
+// For tests: called with each modal dialog as it ends, while its controls still
+// show what the user saw; nullptr for none.
+void SetModalDialogObserver(std::function<void(CDialog& dialog)> observer);
 
 class CDialog : public CWnd {
  public:

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -92,13 +93,58 @@ TEST(CFileTest, FoldersAndUnmappedDrivesDoNotOpen) {
   EXPECT_FALSE(file.Open(nullptr, CFile::modeRead));
 }
 
-TEST(CFileTest, AFullDiskFailsTheWrite) {
+// Named pipes and devices named like a picture: refused at once in every mode,
+// never waited on (a blocking open would stop the test here for good).
+TEST(CFileTest, OnlyRegularFilesOpenAndNoOpenWaits) {
   mivu_test::TempConfig config;
   config.SetDrives({"C: fixed " + config.Host("c"), "D: fixed /dev"});
-  CFile file;
-  // /dev/full takes the open and answers every write with ENOSPC.
-  ASSERT_TRUE(file.Open("D:\\full", CFile::modeWrite));
-  EXPECT_FALSE(file.Write("picture", 7));
+  ASSERT_EQ(mkfifo((config.Host("c") + "/pipe.jpg").c_str(), 0666), 0);
+  alarm(20);
+  for (const char* path : {"C:\\pipe.jpg", "D:\\null", "D:\\full"}) {
+    for (UINT flags : {UINT{CFile::modeRead}, UINT{CFile::modeWrite}, UINT{CFile::modeReadWrite},
+                       UINT{CFile::modeCreate | CFile::modeWrite}, UINT{CFile::modeCreate}}) {
+      CFile file;
+      EXPECT_FALSE(file.Open(path, flags)) << path << " flags " << flags;
+    }
+  }
+  alarm(0);
+  EXPECT_EQ(std::filesystem::symlink_status(config.Host("c") + "/pipe.jpg").type(),
+            std::filesystem::file_type::fifo);
+}
+
+// A store or a destination prepared by someone else: a link named like the file
+// to be written cannot redirect the write; reading follows links.
+TEST(CFileTest, WritesNeverFollowALinkInTheLastComponent) {
+  mivu_test::TempConfig config;
+  const std::string c = config.Host("c");
+  const std::string outside = config.Host("outside");
+  mivu_test::WriteHostFile(outside + "/victim", "precious");
+  ASSERT_EQ(symlink((outside + "/victim").c_str(), (c + "/link.bmp").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/made-by-write").c_str(), (c + "/dangling.bmp").c_str()), 0);
+  for (UINT flags :
+       {UINT{CFile::modeCreate | CFile::modeWrite}, UINT{CFile::modeWrite}, UINT{CFile::modeReadWrite},
+        UINT{CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite},
+        UINT{CFile::modeCreate | CFile::modeCreateExclusive | CFile::modeWrite}}) {
+    CFile link, dangling;
+    EXPECT_FALSE(link.Open("C:\\link.bmp", flags)) << flags;
+    EXPECT_FALSE(dangling.Open("C:\\dangling.bmp", flags)) << flags;
+  }
+  EXPECT_EQ(mivu_test::ReadHostFile(outside + "/victim"), "precious");
+  EXPECT_FALSE(std::filesystem::exists(outside + "/made-by-write"));
+
+  CFile reader;
+  ASSERT_TRUE(reader.Open("C:\\link.bmp", CFile::modeRead));
+  EXPECT_EQ(reader.GetLength(), 8u);
+  win::CFileStatus status;
+  ASSERT_TRUE(CFile::GetStatus("C:\\link.bmp", status));  // the file the link names
+  EXPECT_EQ(status.m_size, 8);
+  status.m_mtime = 1'000'000'000;
+  status.m_attribute = 0x21;
+  EXPECT_FALSE(CFile::SetStatus("C:\\link.bmp", status));
+  struct stat victim;
+  ASSERT_EQ(stat((outside + "/victim").c_str(), &victim), 0);
+  EXPECT_NE(victim.st_mtime, 1'000'000'000);
+  EXPECT_NE(victim.st_mode & S_IWUSR, 0u);
 }
 
 std::size_t OpenDescriptors() {

@@ -39,7 +39,7 @@ TEST(FileStatusTest, ReportsTimesSizeAttributesAndName) {
   EXPECT_EQ(status.m_ctime, 1'000'000'000);  // the even second at or below
   EXPECT_EQ(status.m_size, 5);
   EXPECT_EQ(status.m_attribute, 0x20);
-  EXPECT_STREQ(status.m_szFullName, "C:\\pics\\img_01.jpg");
+  EXPECT_EQ(status.m_szFullName, "C:\\pics\\img_01.jpg");
 
   chmod((folder + "/IMG_01.JPG").c_str(), 0444);
   ASSERT_TRUE(CFile::GetStatus("C:\\Pics\\IMG_01.jpg", status));

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "platform/cfile.h"
 #include "platform/drives.h"
+#include "platform/filesearch.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -207,6 +211,70 @@ TEST_F(FileSystem, FreeSpaceOverriddenForSmallFullAndLargeDisks) {
   std::uint64_t free_bytes = 0, total_bytes = 0;
   ASSERT_TRUE(win::GetDiskFreeSpaceBytes("E:\\", &free_bytes, &total_bytes));
   EXPECT_NE(total_bytes, 90'000'000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Paths of 260 bytes or more, as a deep folder tree gives them: every file
+// function takes them alike (the status once refused them while the search and
+// the open accepted them).
+TEST_F(FileSystem, EveryFileFunctionTakesPathsOf260BytesAndMore) {
+  std::string program = "C:";
+  std::string host = c_;
+  const std::string long_name(60, 'n');
+  for (int level = 0; level < 5; ++level) {
+    program += "\\" + long_name + std::to_string(level);
+    host += "/" + long_name + std::to_string(level);
+  }
+  fs::create_directories(host);
+  WriteHostFile(host + "/picture.jpg", "jpeg");
+  const std::string file = program + "\\picture.jpg";
+  ASSERT_GE(file.size(), 300u);
+
+  win::_finddata_t found;
+  const std::intptr_t search = win::_findfirst((program + "\\*.jpg").c_str(), &found);
+  ASSERT_NE(search, -1);
+  EXPECT_STREQ(found.name, "picture.jpg");
+  win::_findclose(search);
+  win::CFileStatus status;
+  ASSERT_TRUE(win::CFile::GetStatus(file.c_str(), status));
+  EXPECT_EQ(status.m_size, 4);
+  EXPECT_EQ(status.m_szFullName, file);
+  status.m_mtime = 1'000'000'000;
+  EXPECT_TRUE(win::CFile::SetStatus(file.c_str(), status));
+  EXPECT_EQ(win::_access(file.c_str(), 6), 0);
+  win::CFile opened;
+  EXPECT_TRUE(opened.Open(file.c_str(), win::CFile::modeRead));
+  opened.Close();
+  EXPECT_EQ(win::rename(file.c_str(), (program + "\\renamed.jpg").c_str()), 0);
+  EXPECT_EQ(win::_unlink((program + "\\renamed.jpg").c_str()), 0);
+  EXPECT_EQ(win::_mkdir((program + "\\sub").c_str()), 0);
+  EXPECT_TRUE(fs::is_directory(host + "/sub"));
+}
+
+// Removes what a dead writer left, never what a live one holds, nor a link.
+TEST_F(FileSystem, RemoveAbandonedFileSparesFilesStillBeingWritten) {
+  {
+    win::CFile abandoned;  // closed at once: its writer is gone
+    ASSERT_TRUE(abandoned.Open("C:\\Pics\\.part-1", win::CFile::modeCreate | win::CFile::modeCreateExclusive |
+                                                        win::CFile::modeWrite));
+  }
+  win::CFile held;
+  ASSERT_TRUE(held.Open("C:\\Pics\\.part-2",
+                        win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite));
+  ASSERT_EQ(symlink((c_ + "/Pics/c.jpg").c_str(), (c_ + "/Pics/.part-3").c_str()), 0);
+
+  EXPECT_EQ(win::RemoveAbandonedFile("C:\\Pics\\.part-1"), 0);
+  EXPECT_NE(win::RemoveAbandonedFile("C:\\Pics\\.part-2"), 0);
+  EXPECT_NE(win::RemoveAbandonedFile("C:\\Pics\\.part-3"), 0);
+  EXPECT_FALSE(HostExists("/Pics/.part-1"));
+  EXPECT_TRUE(HostExists("/Pics/.part-2"));
+  EXPECT_TRUE(fs::is_symlink(c_ + "/Pics/.part-3"));
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/c.jpg"), "ccc");
+  held.Close();
+  EXPECT_EQ(win::RemoveAbandonedFile("C:\\Pics\\.part-2"), 0);
 }
 
 }  // namespace
