@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
+#include "platform/process.h"
 #include "res/resources.h"
 #include "view/mivu_view.h"
 
@@ -13,6 +14,9 @@ CMivuApp::~CMivuApp() {
 }
 
 win::BOOL CMivuApp::InitInstance() {
+  // A move or a profile write past a file-size limit fails as a short write, and
+  // is reported, instead of killing the program with a cut file left behind.
+  win::IgnoreFileSizeLimitSignal();
   RegisterProgramResources();
   Enable3dControls();
   LoadStdProfileSettings(4);

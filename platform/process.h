@@ -11,6 +11,10 @@ DWORD timeGetTime();  // milliseconds, wrapping at 32 bits
 // The program's own file as a program path, ending in ".exe"; returns its length.
 DWORD GetModuleFileName(void* module, char* buffer, DWORD size);
 
+// Our extension: a write past the file-size limit (ulimit -f) fails as a short
+// write, as on a full disk, instead of ending the process (SIGXFSZ is ignored).
+void IgnoreFileSizeLimitSignal();
+
 constexpr int _P_NOWAIT = 1;
 // Starts the program without waiting; the arguments are joined and split by the
 // Windows command-line rules. Returns -1 when it cannot start. Last argument: nullptr.

@@ -3,16 +3,19 @@
 // without a store, and a file named on the command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/mivu_app.h"
 #include "app/program_windows.h"
 #include "app/start_mode.h"
+#include "fileops/file_move.h"
 #include "platform/drives.h"
 #include "platform/process.h"
 #include "platform/gui/messages.h"
@@ -152,6 +155,38 @@ TEST(ProgramKillTest, KilledRunLeavesTheMarker) {
   win::ReloadPlatformConfig();
   EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0), 1u);
   EXPECT_EQ(ChooseStartToolbar(), kToolbarScrapbook);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a file-size limit the program lives on: a move past the limit is
+// refused with the write-failure message, the source kept and no copy left.
+TEST_F(ProgramStartTest, AMovePastTheFileSizeLimitIsRefusedAndTheProgramLives) {
+  MakeStore();
+  MakePictures("c/Photos", {{"big.jpg", 320, 240}});
+  WriteStandardProfile();
+  const std::string destination = config.Host("c/Dest");
+  Start();
+  std::vector<std::string> messages;
+  win::SetMessageBoxHandler([&messages](const std::string& text, win::UINT) {
+    messages.push_back(text);
+    return win::IDOK;
+  });
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit small = old_limit;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = MoveImageFile("C:\\Photos", "C:\\Dest", "big.jpg");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  win::SetMessageBoxHandler(nullptr);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(messages, std::vector<std::string>{"C:\\Dest\\big.jpgの書き込みに失敗しました"});
+  EXPECT_TRUE(std::filesystem::is_empty(destination));
+  EXPECT_TRUE(std::filesystem::exists(config.root() + "/c/Photos/big.jpg"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "folder/folder_table.h"
 #include "platform/cfile.h"
 #include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/process.h"
+#include "res/control_ids.h"
 #include "res/dialog_templates.h"
 #include "tests/support/test_support.h"
 
@@ -28,15 +32,33 @@ class FileMoveTest : public ::testing::Test {
       messages_.push_back(text);
       return win::IDOK;
     });
+    // The message popup's three lines as they stood on the screen.
+    win::SetModalDialogObserver([this](win::CDialog& dialog) {
+      popups_.push_back(dialog.GetDlgItemText(IDC_MSG_TOP) + "|" + dialog.GetDlgItemText(IDC_MSG_MIDDLE) + "|" +
+                        dialog.GetDlgItemText(IDC_MSG_BOTTOM));
+    });
   }
-  void TearDown() override { win::SetMessageBoxHandler(nullptr); }
+  void TearDown() override {
+    win::SetMessageBoxHandler(nullptr);
+    win::SetModalDialogObserver(nullptr);
+  }
+  // The host names in a host folder.
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::string CHost(const std::string& relative) const { return config_.root() + "/c/" + relative; }
   std::string DHost(const std::string& relative) const { return config_.root() + "/d/" + relative; }
 
   mivu_test::TempConfig config_;
   std::string pics_;
   std::vector<std::string> messages_;
+  std::vector<std::string> popups_;
 };
+
+const std::string kExistsPopup = "移動先に同じ名前のファイルがあります|a.jpg|データの移動を中止しました";
 
 TEST_F(FileMoveTest, CopiesToADriveRootKeepingTimesAndOnlyTheArchiveAttribute) {
   mivu_test::WriteHostFile(pics_ + "/a.jpg", "picture bytes");
@@ -58,19 +80,58 @@ TEST_F(FileMoveTest, CopiesToADriveRootKeepingTimesAndOnlyTheArchiveAttribute) {
   EXPECT_EQ(copy.m_attribute, 0x20);  // a read-only source gives a writable copy
 }
 
-TEST_F(FileMoveTest, RefusesWithoutTouchingAnything) {
+TEST_F(FileMoveTest, RefusalsWithoutAMessageShowNone) {
   mivu_test::WriteHostFile(pics_ + "/a.jpg", "new");
   fs::create_directories(CHost("other"));
-  mivu_test::WriteHostFile(CHost("other/a.jpg"), "old");
-
   EXPECT_EQ(MoveImageFile("C:\\Pics", "c:\\pics\\", "a.jpg"), 0);  // the same folder
   EXPECT_EQ(MoveImageFile("C:\\pics", "", "a.jpg"), 0);
   EXPECT_EQ(MoveImageFile("C:\\pics", "C:\\other", ""), 0);
-  // The destination already holds a file of that name: the popup, no overwrite.
-  EXPECT_EQ(MoveImageFile("C:\\pics", "C:\\other", "a.jpg"), 0);
-  EXPECT_EQ(mivu_test::ReadHostFile(CHost("other/a.jpg")), "old");
-  EXPECT_EQ(mivu_test::ReadHostFile(pics_ + "/a.jpg"), "new");
+  EXPECT_TRUE(popups_.empty());
   EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(Names(CHost("other")).empty());
+  EXPECT_EQ(mivu_test::ReadHostFile(pics_ + "/a.jpg"), "new");
+}
+
+// The destination already holds a file of that name, in any letter case: the
+// three-line popup, nothing written.
+TEST_F(FileMoveTest, AnExistingDestinationFileShowsThePopupAndStays) {
+  mivu_test::WriteHostFile(pics_ + "/a.jpg", "new");
+  fs::create_directories(CHost("other"));
+  mivu_test::WriteHostFile(CHost("other/A.JPG"), "old");
+  EXPECT_EQ(MoveImageFile("C:\\pics", "C:\\other", "a.jpg"), 0);
+  EXPECT_EQ(popups_, std::vector<std::string>{kExistsPopup});
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(Names(CHost("other")), std::vector<std::string>{"A.JPG"});
+  EXPECT_EQ(mivu_test::ReadHostFile(CHost("other/A.JPG")), "old");
+  EXPECT_EQ(mivu_test::ReadHostFile(pics_ + "/a.jpg"), "new");
+}
+
+// A link named like the picture in the destination, even one that names
+// nothing, counts as a file there: the move never writes through it.
+TEST_F(FileMoveTest, ADanglingLinkInTheDestinationIsNeverWrittenThrough) {
+  mivu_test::WriteHostFile(pics_ + "/a.jpg", "new");
+  fs::create_directories(CHost("other"));
+  const std::string outside = config_.Host("outside");
+  ASSERT_EQ(symlink((outside + "/a.jpg").c_str(), CHost("other/a.jpg").c_str()), 0);
+  EXPECT_EQ(MoveImageFile("C:\\pics", "C:\\other", "a.jpg"), 0);
+  EXPECT_EQ(popups_, std::vector<std::string>{kExistsPopup});
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_EQ(Names(CHost("other")), std::vector<std::string>{"a.jpg"});
+}
+
+// What a killed move left (a temporary copy nobody holds) goes at the next move
+// into that folder; a copy another move is still writing stays.
+TEST_F(FileMoveTest, TheNextMoveRemovesCopiesKilledMovesLeft) {
+  mivu_test::WriteHostFile(pics_ + "/a.jpg", "picture");
+  fs::create_directories(CHost("dest"));
+  mivu_test::WriteHostFile(CHost("dest/.mivu-move-0BADF00D"), "cut pic");
+  win::CFile in_progress;
+  ASSERT_TRUE(in_progress.Open("C:\\dest\\.mivu-move-12345678",
+                               win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite));
+  ASSERT_EQ(MoveImageFile("C:\\pics", "C:\\dest", "a.jpg"), 1);
+  EXPECT_EQ(Names(CHost("dest")), (std::vector<std::string>{".mivu-move-12345678", "a.jpg"}));
+  EXPECT_EQ(mivu_test::ReadHostFile(CHost("dest/a.jpg")), "picture");
+  EXPECT_TRUE(popups_.empty());
 }
 
 TEST_F(FileMoveTest, AnUnreadableSourceIsReported) {
@@ -83,7 +144,7 @@ TEST_F(FileMoveTest, AShortWriteLeavesNoCopyAndReportsFailure) {
   mivu_test::WriteHostFile(pics_ + "/big.jpg", std::string(64 * 1024, 'x'));
   fs::create_directories(CHost("dest"));
   // A file-size limit makes the write stop part-way, as a full disk does.
-  signal(SIGXFSZ, SIG_IGN);
+  win::IgnoreFileSizeLimitSignal();  // as the program does at its start
   rlimit old_limit;
   getrlimit(RLIMIT_FSIZE, &old_limit);
   rlimit small = old_limit;

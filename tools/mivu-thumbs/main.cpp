@@ -15,6 +15,7 @@
 #include "platform/filesearch.h"
 #include "platform/folder_walk.h"
 #include "platform/filesystem.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
@@ -79,6 +80,9 @@ const char* Outcome(ThumbResult result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A thumbnail past a file-size limit is a write the store refused, reported
+  // as such, rather than the end of the run with a cut file left behind.
+  win::IgnoreFileSizeLimitSignal();
   const ToolOptions options = ParseToolOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "mivu-thumbs: %s\nTry 'mivu-thumbs --help'.\n", options.error.c_str());
