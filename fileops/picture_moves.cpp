@@ -2,6 +2,7 @@
 
 #include "app/shell_utils.h"
 #include "dialogs/message_dlg.h"
+#include "fileops/undo_record.h"
 #include "folder/back_reference.h"
 #include "platform/filesystem.h"
 
@@ -13,12 +14,25 @@ std::string PictureFileName(const ImageEntry& entry) { return std::string(entry.
 
 bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }
 
+// The move of a picture that left the scrapbook, and its back-reference
+// removed, as the journal needs them to put both back.
+void RecordMoveAndRemoveBackReference(const FolderTable& table, const StoreSettings& settings, const ImageEntry& entry,
+                              const std::string& target_folder) {
+  const std::string path = BackReferencePath(settings.scrapbook_folder, entry.name);
+  std::string origin;
+  const bool had = ReadBackReference(settings.scrapbook_folder, entry.name, &origin) != 0;
+  RecordMove(table.open_folder, target_folder, PictureFileName(entry),
+             had ? BackReferenceChange::kRemoved : BackReferenceChange::kNone, path, origin);
+  win::_unlink(path.c_str());
+}
+
 }  // namespace
 
 int MoveEntryToFolder(FolderTable& table, const StoreSettings& settings, int& index, const std::string& folder,
                       RemoveEntryListener& listener) {
   if (!ValidIndex(table, index)) return 0;
   if (MoveImageFile(table.open_folder, folder, PictureFileName(table.entries[index])) != 1) return 0;
+  RecordMove(table.open_folder, folder, PictureFileName(table.entries[index]));
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }
@@ -28,7 +42,10 @@ int MoveEntryToScrapbook(FolderTable& table, const StoreSettings& settings, int&
   if (!ValidIndex(table, index)) return 0;
   const ImageEntry& entry = table.entries[index];
   if (MoveImageFile(table.open_folder, settings.scrapbook_folder, PictureFileName(entry)) != 1) return 0;
-  WriteBackReference(settings.scrapbook_folder, entry.name, table.open_folder);
+  const int written = WriteBackReference(settings.scrapbook_folder, entry.name, table.open_folder);
+  RecordMove(table.open_folder, settings.scrapbook_folder, PictureFileName(entry),
+             written ? BackReferenceChange::kWritten : BackReferenceChange::kNone,
+             BackReferencePath(settings.scrapbook_folder, entry.name), table.open_folder);
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }
@@ -39,7 +56,7 @@ int MoveEntryToFolderBehind(FolderTable& table, const StoreSettings& settings, i
   const ImageEntry& entry = table.entries[index];
   // An empty folder behind (the scrapbook was never shown) makes the move refuse.
   if (MoveImageFile(table.open_folder, table.folder_behind, PictureFileName(entry)) != 1) return 0;
-  win::_unlink(BackReferencePath(settings.scrapbook_folder, entry.name).c_str());
+  RecordMoveAndRemoveBackReference(table, settings, entry, table.folder_behind);
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }
@@ -57,7 +74,7 @@ int SendEntryBack(FolderTable& table, const StoreSettings& settings, int& index,
     return 0;
   }
   if (MoveImageFile(table.open_folder, origin, PictureFileName(entry)) != 1) return 0;
-  win::_unlink(BackReferencePath(settings.scrapbook_folder, entry.name).c_str());
+  RecordMoveAndRemoveBackReference(table, settings, entry, origin);
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }

@@ -13,6 +13,7 @@ void RegisterMenuResources() {
                                             {"ﾌｧｲﾙ移動先設定(&T)\tCtrl+T", ID_CHOOSE_DESTINATION},
                                             {"設定先へ移す(&Y)\tCtrl+Y", ID_MOVE_TO_DESTINATION},
                                             {"ﾌｫﾙﾀﾞ<=>ｽｸﾗｯﾌﾟ(&U)\tCtrl+U", ID_FOLDER_SCRAPBOOK_MOVE},
+                                            {"元に戻す(&Z)\tCtrl+Z", ID_EDIT_UNDO},
                                             {"", 0},
                                             {"終了(&X)", ID_EXIT},
                                         }},
@@ -58,6 +59,7 @@ void RegisterMenuResources() {
                                                key(FCONTROL, 'U', ID_FOLDER_SCRAPBOOK_MOVE),
                                                key(FCONTROL, 'V', ID_TOGGLE_DISPLAY_MODE),
                                                key(FCONTROL, 'Y', ID_MOVE_TO_DESTINATION),
+                                               key(FCONTROL, 'Z', ID_EDIT_UNDO),
                                                win::ACCEL{FVIRTKEY, 0x70 /* F1 */, ID_HELP_KEY},
                                            });
 }

@@ -25,6 +25,7 @@ void RegisterStringResources() {
       {ID_SEND_BACK, "選択画像を移動元のフォルダに戻す\n移動元ﾌｫﾙﾀﾞへ戻す"},
       {ID_RELOAD, "現在のフォルダ内容を再ロードして表示\n再ロード"},
       {ID_OPEN_FOLDER, "既存のフォルダを開く\nﾌｫﾙﾀﾞを開く"},
+      {ID_EDIT_UNDO, "最後に行った移動・名前変更・削除を元に戻す\n元に戻す"},
       {ID_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示\n終了"},
   };
   for (const Entry& entry : kStrings) win::RegisterString(entry.id, entry.text);

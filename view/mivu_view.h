@@ -60,6 +60,8 @@ class CMivuView : public win::CScrollView,
   void SetTileMode();
   void ToggleDisplayMode();
   void Reload();
+  // Ctrl+Z: takes back the newest sorting action not yet taken back.
+  void TakeBackLastAction();
 
   // Sorting: the move destination and the scrapbook (the current entry moves).
   // 1 when a destination was picked.

@@ -6,6 +6,7 @@
 #include "app/program_windows.h"
 #include "app/start_mode.h"
 #include "dialogs/setting_dlg.h"
+#include "fileops/take_back.h"
 #include "res/resource_ids.h"
 #include "view/mivu_view.h"
 #include "viewer/auto_load_dlg.h"
@@ -33,6 +34,8 @@ void CMivuView::MapCommands() {
   MapCommand(ID_TILE_MODE, [this] { SetTileMode(); });
   MapCommand(ID_TOGGLE_DISPLAY_MODE, [this] { ToggleDisplayMode(); });
   MapCommand(ID_RELOAD, [this] { Reload(); });
+  MapCommand(ID_EDIT_UNDO, [this] { TakeBackLastAction(); });
+  MapUpdateUI(ID_EDIT_UNDO, [](win::CCmdUI* ui) { ui->Enable(CanTakeBack(ProgramUndoJournal())); });
   MapCommand(ID_AUTO_PLAY, [] {
     if (g_auto_load_dlg != nullptr) g_auto_load_dlg->ToggleShown();
   });

@@ -6,6 +6,7 @@
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
 #include "fileops/file_move.h"
+#include "fileops/undo_record.h"
 #include "platform/cp932.h"
 #include "platform/filesystem.h"
 #include "platform/gui/dropfiles.h"
@@ -231,6 +232,7 @@ void CMivuView::OnDropFiles(win::HDROP drop) {
     std::string folder, base;
     SplitPath(path, &folder, &base);
     if (MoveImageFile(folder, table().open_folder, base + ".jpg") != 1) continue;
+    RecordMove(folder, table().open_folder, base + ".jpg");
     // Only a complete copy with the source's times lets the dropped file go.
     win::_unlink(path);
     doc->AppendEntry(base.c_str());

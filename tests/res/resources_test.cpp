@@ -48,8 +48,9 @@ TEST_F(ResourcesTest, AcceleratorTable) {
   EXPECT_EQ(command_of(win::FCONTROL, 'O'), 57601u);
   EXPECT_EQ(command_of(win::FCONTROL, 'Q'), 32821u);
   EXPECT_EQ(command_of(win::FCONTROL, 'K'), 32793u);
+  EXPECT_EQ(command_of(win::FCONTROL, 'Z'), 57643u);
   EXPECT_EQ(command_of(0, 0x70), 32818u);
-  EXPECT_EQ(table->size(), 21u);
+  EXPECT_EQ(table->size(), 22u);
 }
 
 TEST_F(ResourcesTest, ToolbarsHoldTheirButtonsEachWithItsOwnPicture) {

@@ -1,5 +1,6 @@
 #include "tests/support/window_driver.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <deque>
 #include <vector>
@@ -15,6 +16,11 @@ struct WindowDriver::State {
 
 WindowDriver::WindowDriver() : state_(std::make_unique<State>()) {
   win::host::EnsureApplication();
+  // An earlier program of this test process ended with a quit, which makes every
+  // event loop started after it (each modal window's) return at once. Qt clears
+  // it when the application's own loop returns: run that loop once, quitting it.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
   state_->timer.setInterval(0);
   QObject::connect(&state_->timer, &QTimer::timeout, [state = state_.get()] {
     if (state->steps.empty()) return;
