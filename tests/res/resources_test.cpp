@@ -27,9 +27,10 @@ TEST_F(ResourcesTest, MenuHasBothPopupsWithTheirItemsInOrder) {
   for (const auto& popup : menu->popups) {
     for (const auto& item : popup.items) ids.push_back(item.id);
   }
-  EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32816, 32824, 0, 32827, 32828, 32829, 0, 57665, 32826, 32800, 0,
-                                        32817, 32837, 0, 32793, 0, 32798}));
+  EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32816, 32824, 0, 32827, 32828, 32829, 57643, 0, 57665, 32826, 32800,
+                                        0, 32817, 32837, 0, 32793, 0, 32798}));
   EXPECT_EQ(menu->popups[0].items[0].text, Sjis("ﾌｫﾙﾀﾞを開く(&O)...\tCtrl+O"));
+  EXPECT_EQ(menu->popups[0].items[7].text, Sjis("元に戻す(&Z)\tCtrl+Z"));
   EXPECT_EQ(menu->popups[1].items.back().text, Sjis("ﾍﾙﾌﾟ(&H)...\t [F1]"));
 }
 
