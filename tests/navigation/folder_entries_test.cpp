@@ -66,6 +66,23 @@ TEST(FolderEntries, FoldersWithSubFoldersComeFirstEachGroupByNameIgnoringCase) {
   EXPECT_TRUE(ListSubFolderEntries("C:", "\\gone").empty());
 }
 
+// No slot limits: every sub-folder is listed, each name whole.
+TEST(FolderEntries, AnyNumberOfSubFoldersAndNamesOfAnyLength) {
+  TempConfig config;
+  const std::string long_name(240, 'L');
+  config.Host("c/wide/" + long_name);
+  char name[16];
+  for (int i = 0; i < 1100; ++i) {
+    std::snprintf(name, sizeof name, "f%04d", i);
+    config.Host("c/wide/" + std::string(name));
+  }
+  const std::vector<std::string> lines = ListSubFolderEntries("C:", "\\wide");
+  ASSERT_EQ(lines.size(), 1101u);
+  EXPECT_EQ(lines[0], "      f0000");
+  EXPECT_EQ(lines[1099], "      f1099");
+  EXPECT_EQ(EntryName(lines[1100]), long_name);
+}
+
 TEST(FolderEntries, PathsSplitByCharactersNotBytes) {
   // "表" is 0x95 0x5C in code page 932: its trail byte is a backslash.
   const std::string omote = "\x95\x5C";

@@ -7,6 +7,7 @@
 
 #include "app/program_windows.h"
 #include "platform/gui/app.h"
+#include "platform/gui/dc.h"
 #include "platform/profile.h"
 #include "res/control_ids.h"
 #include "res/dialog_templates.h"
@@ -133,8 +134,12 @@ TEST_F(SelFolderTest, LeftAndRightWalkTheTreeAndUpLandsOnTheFolderLeft) {
   EXPECT_FALSE(Enabled(IDC_SEL_ENTER));
   Key(win::VK_RIGHT);  // x has no sub-folders
   EXPECT_EQ(dlg_->relative, "\\a");
-  // The buttons do the same.
+  // The button does the same, and so does a click in the parent-folder display.
   static_cast<win::CButton*>(dlg_->GetDlgItem(IDC_SEL_UP))->Click();
+  EXPECT_EQ(dlg_->relative, "");
+  EXPECT_EQ(Current(), "    + a");
+  Key(win::VK_RIGHT);
+  dlg_->GetDlgItem(IDC_SEL_PARENT)->SendMessage(win::WM_LBUTTONDOWN, 0, win::MAKELPARAM(3, 3));
   EXPECT_EQ(dlg_->relative, "");
   EXPECT_EQ(Current(), "    + a");
   // "選択" opens the folder selected, and a double-click on a "+" line enters it.
@@ -144,6 +149,25 @@ TEST_F(SelFolderTest, LeftAndRightWalkTheTreeAndUpLandsOnTheFolderLeft) {
   EXPECT_EQ(dlg_->relative, "\\a");
   DoubleClickLine(&list(), 1);  // x: opened
   EXPECT_EQ(host_.opened, (std::vector<std::string>{"C:\\a", "C:\\a\\x"}));
+}
+
+// The parent-folder display is white with the path drawn centred in it.
+TEST_F(SelFolderTest, ParentDisplayShowsThePathOnWhite) {
+  ShowAt("C:\\a\\b\\c");
+  win::CWnd* display = dlg_->GetDlgItem(IDC_SEL_PARENT);
+  win::RECT client;
+  display->GetClientRect(&client);
+  win::CClientDC dc(display);
+  EXPECT_EQ(dc.GetPixel(1, 1), win::RGB(255, 255, 255));
+  auto dark_pixels = [&](int left, int right) {
+    int dark = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = 0; y < client.bottom; ++y) dark += (dc.GetPixel(x, y) & 0xFF) < 128 ? 1 : 0;
+    return dark;
+  };
+  const int middle = client.right / 2;
+  EXPECT_GT(dark_pixels(middle - 10, middle + 10), 0) << "the text \\a\\b in the middle";
+  EXPECT_EQ(dark_pixels(2, 12), 0) << "nothing at the left edge";
 }
 
 TEST_F(SelFolderTest, EachDriveRemembersItsLastPlaceForTheRun) {

@@ -170,3 +170,32 @@ TEST_F(FileSearch, ClosedAndFinishedSearchesHoldNoDescriptors) {
 }
 
 }  // namespace
+
+// The names-only reading of a folder: each kind of directory entry once, links
+// as what they point to, and nothing of what the program cannot see.
+TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
+  TempConfig config;
+  const std::string c = config.Host("c");
+  config.Host("c/list/sub");
+  WriteHostFile(c + "/list/a.jpg", "x");
+  WriteHostFile(c + "/list/\xE8\xA1\xA8.jpg", "x");  // 表.jpg
+  WriteHostFile(c + "/list/a>b.jpg", "x");            // no Windows name
+  fs::create_directory_symlink(c + "/list/sub", c + "/list/link-to-sub");
+  fs::create_symlink(c + "/list/gone", c + "/list/dangling");
+  ASSERT_EQ(mkfifo((c + "/list/pipe").c_str(), 0600), 0);
+  const std::string long_name(250, 'n');
+  config.Host("c/list/" + long_name);
+  std::vector<win::FolderName> names;
+  ASSERT_TRUE(win::ListFolderNames("C:\\LIST", &names));
+  std::map<std::string, bool> kinds;
+  for (const win::FolderName& item : names) EXPECT_TRUE(kinds.emplace(item.name, item.is_folder).second) << item.name;
+  const std::map<std::string, bool> expected = {{"a.jpg", false},     {kHyouJpgCp932, false}, {"dangling", false},
+                                                {"link-to-sub", true}, {"pipe", false},        {"sub", true},
+                                                {long_name, true}};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_FALSE(win::ListFolderNames("C:\\list\\a.jpg", &names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_FALSE(win::ListFolderNames("C:\\missing", &names));
+  EXPECT_TRUE(win::ListFolderNames("C:", &names));
+  EXPECT_EQ(names.size(), 1u);
+}
