@@ -87,15 +87,7 @@ void CUsrFolderDlg::AddToHistory(const std::string& folder) {
     history_.DeleteString(found);
     --history_count;
   }
-  if (history_count >= history_capacity) {
-    history_.DeleteString(history_capacity - 1);
-    --history_count;
-  }
-  history_.InsertString(0, folder.c_str());
-  history_.SetCurSel(0);
-  favorites_.SetCurSel(-1);
-  ++history_count;
-  Save(FolderList::History);
+  PutOnTop(FolderList::History, folder);
 }
 
 void CUsrFolderDlg::CopyToFavorites() {
@@ -103,16 +95,23 @@ void CUsrFolderDlg::CopyToFavorites() {
   if (index == win::LB_ERR) return;
   const std::string folder = history_.GetText(index);
   if (favorites_.FindStringExact(-1, folder.c_str()) != win::LB_ERR) return;
-  if (favorites_count >= favorites_capacity) {
-    favorites_.DeleteString(favorites_capacity - 1);
-    --favorites_count;
-  }
   // Inserted, not added: a new favourite stands at the top until the next load sorts it.
-  favorites_.InsertString(0, folder.c_str());
-  favorites_.SetCurSel(0);
-  history_.SetCurSel(-1);
-  ++favorites_count;
-  Save(FolderList::Favorites);
+  PutOnTop(FolderList::Favorites, folder);
+}
+
+void CUsrFolderDlg::PutOnTop(FolderList which, const std::string& folder) {
+  win::CListBox& list = ListOf(which);
+  int& count = CountOf(which);
+  const int capacity = which == FolderList::History ? history_capacity : favorites_capacity;
+  if (count >= capacity) {
+    list.DeleteString(capacity - 1);
+    --count;
+  }
+  list.InsertString(0, folder.c_str());
+  list.SetCurSel(0);
+  ListOf(which == FolderList::History ? FolderList::Favorites : FolderList::History).SetCurSel(-1);
+  ++count;
+  Save(which);
 }
 
 void CUsrFolderDlg::DeleteFavorite() {

@@ -46,6 +46,8 @@ class CUsrFolderDlg : public win::CDialog {
   static constexpr int kCapacity = 100;
   win::CListBox& ListOf(FolderList which) { return which == FolderList::History ? history_ : favorites_; }
   int& CountOf(FolderList which) { return which == FolderList::History ? history_count : favorites_count; }
+  // The folder as line 0, the oldest line dropped at capacity, the other list's selection cleared; saved.
+  void PutOnTop(FolderList which, const std::string& folder);
   void CopyToFavorites();
   void DeleteFavorite();
   void ClearHistory();
