@@ -59,9 +59,11 @@ std::optional<Outcome> CheckOldPlace(const std::string& folder, const std::strin
   return std::nullopt;
 }
 
-std::string ReadSmallFile(const std::string& path) {
+// A back-reference: one path, never more than a few hundred bytes.
+std::string ReadBackReferenceFile(const std::string& path) {
+  constexpr win::DWORD kMaxBytes = 4096;
   win::CFile file;
-  if (!file.Open(path.c_str(), win::CFile::modeRead)) return {};
+  if (!file.Open(path.c_str(), win::CFile::modeRead) || file.GetLength() > kMaxBytes) return {};
   std::string bytes(file.GetLength(), '\0');
   bytes.resize(file.Read(bytes.data(), static_cast<win::UINT>(bytes.size())));
   return bytes;
@@ -82,7 +84,7 @@ void RestoreBackReference(const UndoAction& action) {
   if (action.back_reference_path.empty()) return;
   if (action.back_reference == BackReferenceChange::kWritten) {
     // Only the file this move wrote: a later move of a picture of that name owns it now.
-    if (ReadSmallFile(action.back_reference_path) == action.back_reference_content)
+    if (ReadBackReferenceFile(action.back_reference_path) == action.back_reference_content)
       win::_unlink(action.back_reference_path.c_str());
   } else if (action.back_reference == BackReferenceChange::kRemoved) {
     WriteNewFile(action.back_reference_path, action.back_reference_content);

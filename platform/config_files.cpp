@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "platform/host_files.h"
 
 namespace win {
 
@@ -34,38 +35,12 @@ bool ValidName(std::string_view name) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
-bool MakeFolders(const std::string& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  const std::size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // The host path of name, its folders made; empty for a name that leaves the folder.
 std::string PathFor(std::string_view name, bool make_folders) {
   if (!ValidName(name)) return {};
   const std::string path = ConfigFolder() + "/" + std::string(name);
-  if (make_folders && !MakeFolders(FolderOf(path))) return {};
+  if (make_folders && !MakeHostFolders(FolderOf(path))) return {};
   return path;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 class Descriptor {

@@ -16,7 +16,7 @@
 #include "platform/abandoned_file.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
-#include "platform/host_rename.h"
+#include "platform/host_files.h"
 
 namespace win {
 

@@ -18,6 +18,7 @@
 
 #include "platform/cp932.h"
 #include "platform/drives.h"
+#include "platform/host_files.h"
 
 namespace win {
 
@@ -234,32 +235,6 @@ LoadResult Load(Cache& cache) {
   cache.profile = Parse(bytes);
   cache.valid = !RecentlyChanged(st);
   return LoadResult::kLoaded;
-}
-
-bool MakeHostFolders(const std::string& folder) {
-  struct stat st;
-  if (folder.empty() || ::stat(folder.c_str(), &st) == 0) return !folder.empty() && S_ISDIR(st.st_mode);
-  const std::size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeHostFolders(folder.substr(0, slash))) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Writes the new profile beside the old one, flushes it and renames it over

@@ -14,7 +14,7 @@
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/drives_internal.h"
-#include "platform/host_rename.h"
+#include "platform/host_files.h"
 
 namespace win {
 
@@ -39,14 +39,6 @@ std::string DataHome() {
   return drives_detail::HomeFolder() + "/.local/share";
 }
 
-bool MakeFolders(const std::string& folder) {
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  const std::size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // A folder of the trash: a real folder (never a link, which could lead the
 // trashed files elsewhere) owned by this user.
 bool UsableTrashFolder(const std::string& folder, bool create) {
@@ -56,13 +48,6 @@ bool UsableTrashFolder(const std::string& folder, bool create) {
     if (::lstat(folder.c_str(), &st) != 0) return false;
   }
   return S_ISDIR(st.st_mode) && st.st_uid == getuid();
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // The top folder of the file system holding folder: the last parent on its device.
@@ -98,7 +83,7 @@ std::optional<TrashPlace> TrashFor(const std::string& host_path, dev_t device) {
   // The home file system has the home trash or none: its top (often "/") is no
   // place for another.
   if (DeviceOf(data_home) == device) {
-    if (!MakeFolders(data_home) || !UsableTrashFolder(home_trash, true)) return std::nullopt;
+    if (!MakeHostFolders(data_home) || !UsableTrashFolder(home_trash, true)) return std::nullopt;
     return TrashPlace{home_trash, ""};
   }
   struct stat st;
@@ -166,17 +151,6 @@ std::string CandidateName(const std::string& name, int n) {
   return CutStem(stem, room) + number + extension;
 }
 
-bool WriteWhole(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<TrashedFile> MoveToTrash(const char* program_path) {
@@ -201,7 +175,7 @@ std::optional<TrashedFile> MoveToTrash(const char* program_path) {
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    const bool written = WriteWhole(fd, text) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
       ::unlink(trashed.info.c_str());
       return std::nullopt;

@@ -1,0 +1,17 @@
+#pragma once
+// Small helpers on host paths for the platform's own files.
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// A rename that never replaces an existing target; 0 or -1 with errno.
+int RenameNoReplace(const std::string& from, const std::string& to);
+// Writes all of bytes, retrying short writes; false at the first failure.
+bool WriteAll(int fd, std::string_view bytes);
+// Flushes a folder's entries (a new or renamed name in it) to the disk.
+void SyncFolder(const std::string& folder);
+// Makes the folder and its missing parents, private to the user; true when it is a folder.
+bool MakeHostFolders(const std::string& folder);
+
+}  // namespace win
