@@ -53,6 +53,19 @@ std::optional<Outcome> CheckUnchanged(const std::string& path, const UndoAction&
   return std::nullopt;
 }
 
+// Two files of the same bytes and the same times.
+bool SamePicture(const std::string& a, const std::string& b) {
+  win::CFileStatus sa, sb;
+  if (!win::CFile::GetStatus(a.c_str(), sa) || !win::CFile::GetStatus(b.c_str(), sb)) return false;
+  if (sa.m_size != sb.m_size || sa.m_mtime != sb.m_mtime || sa.m_ctime != sb.m_ctime) return false;
+  win::CFile fa, fb;
+  if (!fa.Open(a.c_str(), win::CFile::modeRead) || !fb.Open(b.c_str(), win::CFile::modeRead)) return false;
+  std::string ba(fa.GetLength(), '\0'), bb(fb.GetLength(), '\0');
+  if (ba.size() != bb.size()) return false;
+  return fa.Read(ba.data(), static_cast<win::UINT>(ba.size())) == ba.size() &&
+         fb.Read(bb.data(), static_cast<win::UINT>(bb.size())) == bb.size() && ba == bb;
+}
+
 std::optional<Outcome> CheckOldPlace(const std::string& folder, const std::string& path) {
   if (!FolderExists(folder, 1)) return Refused(kFolderGone);
   if (Exists(path)) return Refused(kPlaceTaken);
@@ -95,8 +108,13 @@ Outcome TakeBackMove(const UndoAction& action, TakeBackHost& host) {
   const std::string moved = action.target_folder + "\\" + action.name;
   const std::string original = action.folder + "\\" + action.name;
   if (std::optional<Outcome> refusal = CheckUnchanged(moved, action)) return *refusal;
-  if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
-  if (MoveImageFile(action.target_folder, action.folder, action.name) != 1) return {Outcome::kFailed};
+  // A move killed between its copy and the removal of its source left the same
+  // picture in both places: only the copy has to go.
+  const bool source_left = SamePicture(original, moved);
+  if (!source_left) {
+    if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
+    if (MoveImageFile(action.target_folder, action.folder, action.name) != 1) return {Outcome::kFailed};
+  }
   FolderTable& table = host.Table();
   int index = SameFolder(table.open_folder, action.target_folder) ? FindEntry(table, action.name) : -1;
   if (index >= 0)

@@ -182,6 +182,18 @@ TEST_F(TakeBackTest, ThreeActionsComeBackNewestFirstAndTheGridFollows) {
   EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
 }
 
+TEST_F(TakeBackTest, AMoveKilledBeforeItsSourceWasDeletedComesBackByDroppingTheCopy) {
+  MakePicture("C:\\Photos\\a.jpg", "picture", 1'000'000'001);
+  const FileFacts before = Facts("C:\\Photos\\a.jpg");
+  ASSERT_EQ(MoveImageFile("C:\\Photos", "C:\\Sorted", "a.jpg"), 1);
+  RecordMove("C:\\Photos", "C:\\Sorted", "a.jpg");  // and killed here
+
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(Facts("C:\\Photos\\a.jpg"), before);
+  EXPECT_FALSE(fs::exists(Host("Sorted/a.jpg")));
+  EXPECT_TRUE(host_.refusals.empty());
+}
+
 TEST_F(TakeBackTest, ARenameComesBackWithItsThumbnail) {
   MakePicture("C:\\Photos\\old.jpg", "picture", 1'000'000'001);
   WriteHostFile(Host("Thumbnails/a/new-abc.bmp"), "thumbnail");
