@@ -125,15 +125,20 @@ Outcome TakeBackMove(const UndoAction& action, TakeBackHost& host) {
   return {Outcome::kTakenBack};
 }
 
+void FollowRename(const std::string& from, const std::string& to) {
+  if (!from.empty() && !to.empty() && Exists(from) && !Exists(to)) win::rename(from.c_str(), to.c_str());
+}
+
 Outcome TakeBackRename(const UndoAction& action) {
   const std::string renamed = action.folder + "\\" + action.new_name;
   const std::string original = action.folder + "\\" + action.name;
   if (std::optional<Outcome> refusal = CheckUnchanged(renamed, action)) return *refusal;
   if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
   if (win::rename(renamed.c_str(), original.c_str()) != 0) return {Outcome::kFailed, kRenameFailed};
-  // The thumbnail follows when it is still under its new name and the old one is free.
-  if (!action.new_thumbnail_path.empty() && Exists(action.new_thumbnail_path) && !Exists(action.thumbnail_path))
-    win::rename(action.new_thumbnail_path.c_str(), action.thumbnail_path.c_str());
+  // The thumbnail and the back-reference follow where they are still under their
+  // new names and the old ones are free.
+  FollowRename(action.new_thumbnail_path, action.thumbnail_path);
+  FollowRename(action.new_back_reference_path, action.back_reference_path);
   return {Outcome::kTakenBack};
 }
 

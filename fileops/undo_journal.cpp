@@ -35,6 +35,7 @@ enum Tag : std::uint8_t {
   kTagThumbnailModificationTime,
   kTagTrashFile,
   kTagTrashInfo,
+  kTagNewBackReferencePath,
 };
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -117,6 +118,7 @@ std::optional<UndoAction> ParsePayload(std::string_view payload) {
       case kTagThumbnailModificationTime: action.thumbnail_modification_time = integer(); break;
       case kTagTrashFile: action.trash_file = value; break;
       case kTagTrashInfo: action.trash_info = value; break;
+      case kTagNewBackReferencePath: action.new_back_reference_path = value; break;
       default: break;  // a field of a later version
     }
   }
@@ -162,6 +164,7 @@ std::string SerializeRecord(const UndoAction& action) {
   PutInt(payload, kTagThumbnailModificationTime, action.thumbnail_modification_time);
   PutText(payload, kTagTrashFile, action.trash_file);
   PutText(payload, kTagTrashInfo, action.trash_info);
+  PutText(payload, kTagNewBackReferencePath, action.new_back_reference_path);
   std::string record(1, kRecordMark);
   PutUint(record, payload.size(), 4);
   PutUint(record, Crc32(payload), 4);

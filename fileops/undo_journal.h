@@ -42,10 +42,12 @@ struct UndoAction {
   // The picture as the action left it: taking back refuses a file changed since.
   std::int64_t size = 0;
   std::int64_t modification_time = 0;
-  // The back-reference file: its program path, what it held, what the move did to it.
+  // The back-reference file: its program path, what it held, what the move did to
+  // it; kRename in the scrapbook: its old and new path.
   BackReferenceChange back_reference = BackReferenceChange::kNone;
   std::string back_reference_path;
   std::string back_reference_content;
+  std::string new_back_reference_path;
   // Thumbnail program paths: kRename the old and new one; kDelete the deleted one,
   // whose bytes are kept in the configuration folder under thumbnail_copy.
   std::string thumbnail_path;

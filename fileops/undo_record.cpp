@@ -52,7 +52,8 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
 }
 
 void RecordRename(std::string folder, const std::string& old_name, const std::string& new_name,
-                  const std::string& old_thumbnail, const std::string& new_thumbnail) {
+                  const std::string& old_thumbnail, const std::string& new_thumbnail,
+                  const std::string& old_back_reference, const std::string& new_back_reference) {
   DropTrailingBackslash(folder);
   UndoAction action;
   action.kind = UndoKind::kRename;
@@ -62,6 +63,8 @@ void RecordRename(std::string folder, const std::string& old_name, const std::st
   NoteStatus(action, action.folder + "\\" + new_name);
   action.thumbnail_path = old_thumbnail;
   action.new_thumbnail_path = new_thumbnail;
+  action.back_reference_path = old_back_reference;
+  action.new_back_reference_path = new_back_reference;
   ProgramUndoJournal().Record(action);
 }
 

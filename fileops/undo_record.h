@@ -16,10 +16,12 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
                 BackReferenceChange back_reference = BackReferenceChange::kNone,
                 const std::string& back_reference_path = {}, const std::string& back_reference_content = {});
 
-// A picture of folder renamed from old_name to new_name (both with ".jpg"), and
-// its thumbnail from old_thumbnail to new_thumbnail.
+// A picture of folder renamed from old_name to new_name (both with ".jpg"), its
+// thumbnail from old_thumbnail to new_thumbnail, and in the scrapbook its
+// back-reference from old_back_reference to new_back_reference.
 void RecordRename(std::string folder, const std::string& old_name, const std::string& new_name,
-                  const std::string& old_thumbnail, const std::string& new_thumbnail);
+                  const std::string& old_thumbnail, const std::string& new_thumbnail,
+                  const std::string& old_back_reference = {}, const std::string& new_back_reference = {});
 
 // Deletes entry index with its thumbnail (RemoveEntry): the picture goes into the
 // desktop's trash and a copy of the thumbnail into the journal, so that both can

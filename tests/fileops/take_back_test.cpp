@@ -197,14 +197,17 @@ TEST_F(TakeBackTest, AMoveKilledBeforeItsSourceWasDeletedComesBackByDroppingTheC
 TEST_F(TakeBackTest, ARenameComesBackWithItsThumbnail) {
   MakePicture("C:\\Photos\\old.jpg", "picture", 1'000'000'001);
   WriteHostFile(Host("Thumbnails/a/new-abc.bmp"), "thumbnail");
+  WriteHostFile(Host("ScrapBook/new.src"), "C:\\Origin");
   ASSERT_EQ(win::rename("C:\\Photos\\old.jpg", "C:\\Photos\\new.jpg"), 0);
-  RecordRename("C:\\Photos", "old.jpg", "new.jpg", "C:\\Thumbnails\\a\\old-abc.bmp", "C:\\Thumbnails\\a\\new-abc.bmp");
+  RecordRename("C:\\Photos", "old.jpg", "new.jpg", "C:\\Thumbnails\\a\\old-abc.bmp", "C:\\Thumbnails\\a\\new-abc.bmp",
+               "C:\\ScrapBook\\old.src", "C:\\ScrapBook\\new.src");
   host_.Table().open_folder = "C:\\Photos";
 
   ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
   EXPECT_EQ(ReadHostFile(Host("Photos/old.jpg")), "picture");
   EXPECT_FALSE(fs::exists(Host("Photos/new.jpg")));
   EXPECT_EQ(ReadHostFile(Host("Thumbnails/a/old-abc.bmp")), "thumbnail");
+  EXPECT_EQ(ReadHostFile(Host("ScrapBook/old.src")), "C:\\Origin");
   EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old"});
 }
 

@@ -69,6 +69,7 @@ TEST_F(UndoJournalTest, EveryFieldSurvivesTheFile) {
   action.thumbnail_modification_time = 12;
   action.trash_file = "/home/me/.local/share/Trash/files/a.jpg";
   action.trash_info = "/home/me/.local/share/Trash/info/a.jpg.trashinfo";
+  action.new_back_reference_path = "C:\\ScrapBook\\b.src";
   action.sequence = 42;
 
   const std::string bytes = std::string(JournalSignature()) + SerializeRecord(action);
