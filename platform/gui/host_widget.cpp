@@ -243,7 +243,7 @@ void host::SyncGeometry(WndState* state) {
     state->erase_pending = true;
     PostPaint(state);
   }
-  if (!state->created) return;
+  if (!state->created || state->placing) return;
   QPoint pos = (state->style & WS_CHILD) ? state->outer->pos() : client->mapToGlobal(QPoint(0, 0));
   if (size != state->sent_size) {
     state->sent_size = size;

@@ -67,6 +67,7 @@ struct WndState {
   bool destroying = false;
   bool topmost = false;
   bool created = false;  // WM_CREATE done: WM_SIZE and WM_MOVE may follow
+  bool placing = false;  // SetWindowPos under way: WM_SIZE and WM_MOVE wait for its end
   std::string text;  // caption or control text, code page 932
   // Shows a new text in the widget (controls set this; top-level windows show it as the title).
   std::function<void(const QString&)> apply_text;

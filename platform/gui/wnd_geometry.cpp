@@ -117,18 +117,29 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     }
     QPoint pos = (flags & SWP_NOMOVE) ? (top_level ? frame.topLeft() : outer->pos()) : QPoint(x, y);
     QSize size(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
+    // One change, as on Windows: WM_MOVE and WM_SIZE go out once the window has its
+    // final rectangle, never a new corner with the old size.
+    state->placing = true;
     if (top_level) {
-      if (!(flags & SWP_NOMOVE)) outer->move(pos);
       if (!(flags & SWP_NOSIZE)) {
         state->requested_outer = QSize(width, height);
         state->frame_margins = margins;
-        outer->resize(size);
+      }
+      const QPoint frame_offset = outer->geometry().topLeft() - frame.topLeft();
+      if (!(flags & SWP_NOMOVE) && !(flags & SWP_NOSIZE) && !frame_offset.isNull()) {
+        // The frame is known: one request to the window system for both.
+        outer->setGeometry(QRect(pos + frame_offset, size));
+      } else {
+        // The frame is not known yet: the position stays the frame's once it is.
+        if (!(flags & SWP_NOMOVE)) outer->move(pos);
+        if (!(flags & SWP_NOSIZE)) outer->resize(size);
       }
     } else {
       outer->setGeometry(QRect(pos, size));
     }
-    if (auto* host_widget = dynamic_cast<HostWidget*>(outer); host_widget != nullptr && state_ != nullptr)
-      host_widget->LayoutParts();
+    if (alive.isNull() || state_ == nullptr) return TRUE;
+    state_->placing = false;
+    if (auto* host_widget = dynamic_cast<HostWidget*>(outer)) host_widget->LayoutParts();
     if (state_ != nullptr) host::SyncGeometry(state_.get());
     if (alive.isNull() || state_ == nullptr) return TRUE;
   }

@@ -1,11 +1,12 @@
-// Qt's drag-and-drop events on the window's client widget, the way a file
-// manager's drop arrives.
+// Qt's drag-and-drop and wheel events on the window's client widget, the way a
+// file manager's drop and a mouse wheel arrive.
 #include "tests/view/drop_helper.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "platform/gui/qt_window_internal.h"
 
@@ -21,6 +22,15 @@ void DropHostPaths(win::CWnd* window, const std::vector<std::string>& host_paths
   QCoreApplication::sendEvent(client, &enter);
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(client, &drop);
+}
+
+void TurnWheel(win::CWnd* window, int notches) {
+  QWidget* client = win::host::ClientWidget(window);
+  const QPointF inside(5, 5);
+  // A notch is 120 eighths of a degree; turning towards the user is negative.
+  QWheelEvent wheel(inside, client->mapToGlobal(inside), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(client, &wheel);
 }
 
 }  // namespace mivu_test

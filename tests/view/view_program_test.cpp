@@ -520,4 +520,22 @@ TEST_F(ViewProgramTest, DraggingTheScrollBoxPaintsUncoveredRowsOnly) {
   EXPECT_EQ(view->repaint_all, 0);
 }
 
+TEST_F(ViewProgramTest, TheWheelScrollsTheGrid) {
+  StartOnPhotos(40);
+  TickUntilIdle();
+  view->SelectEntry(0, 1);
+  TickUntilIdle();
+  ASSERT_EQ(view->scroll_position.y, 0);
+  mivu_test::TurnWheel(view, 1);
+  TickUntilIdle();  // the timer paints the grid at the new position
+  // Three rows a notch, at most a page (two whole rows here).
+  const int down = view->scroll_position.y;
+  EXPECT_EQ(down, view->layout().cell * std::min(3, view->client_height / view->layout().cell));
+  EXPECT_EQ(view->GetScrollPosition().y, down);
+  // As far as the top and no further, however many notches.
+  for (int i = 0; i < 3; ++i) mivu_test::TurnWheel(view, -1);
+  TickUntilIdle();
+  EXPECT_EQ(view->scroll_position.y, 0);
+}
+
 }  // namespace

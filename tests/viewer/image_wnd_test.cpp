@@ -183,6 +183,28 @@ TEST_F(ImageWndTest, ARememberedPlacePartlyOffTheScreenIsNotSaved) {
   EXPECT_EQ(image().position_savable, 0);
 }
 
+TEST_F(ImageWndTest, AZoomPastTheScreenEdgeAndBackReturnsToWhereTheUserPutIt) {
+  AddPicture("a", HalvesJpeg(400, 300));
+  Show(0);
+  image().remembered_rect = {300, 100, 0, 0};
+  image().Invalidate();
+  Pump();
+  ASSERT_EQ(WindowRect().left, 300);
+  // Too wide for the screen at 150 %: laid against its right edge, moved and
+  // sized at once, so that no corner of the passing rectangle is remembered.
+  image().zoom_percent = 150;
+  image().Invalidate();
+  Pump();
+  EXPECT_EQ(WindowRect().right, host_.screen.right);
+  EXPECT_EQ(image().position_savable, 0);
+  image().zoom_percent = 100;
+  image().Invalidate();
+  Pump();
+  EXPECT_EQ(WindowRect().left, 300);
+  EXPECT_EQ(WindowRect().top, 100);
+  EXPECT_EQ(image().position_savable, 1);
+}
+
 TEST_F(ImageWndTest, LeftClickStopsAutoPlayFirstThenCloses) {
   AddPicture("a", HalvesJpeg(400, 300));
   Show(0);
