@@ -2,9 +2,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +45,41 @@ class HostCheckBox : public QCheckBox {
   void nextCheckState() override {
     if (auto_check) QCheckBox::nextCheckState();
   }
+};
+
+// A group box as Windows draws it: an etched frame whose top edge runs through
+// the middle of the caption, the caption on the face colour over that edge.
+class HostGroupBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void SetTitle(const QString& title) {
+    title_ = title;
+    update();
+  }
+  const QString& title() const { return title_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int edge = metrics.height() / 2;
+    const QRect frame = rect().adjusted(0, edge, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    if (title_.isEmpty()) return;
+    constexpr int kCaptionIndent = 8;
+    constexpr int kCaptionPadding = 2;
+    const int width = metrics.horizontalAdvance(title_) + 2 * kCaptionPadding;
+    const QRect caption(kCaptionIndent - kCaptionPadding, 0, width, metrics.height());
+    painter.fillRect(caption, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title_);
+  }
+
+ private:
+  QString title_;
 };
 
 // Radio buttons are exclusive within their group (from a group-start control to
@@ -130,11 +165,12 @@ BOOL CreateButton(CWnd* wnd, const ControlTemplate& entry, const RECT& rect, CWn
   QAbstractButton* button = nullptr;
   const bool auto_check = entry.style & ControlStyle::AutoCheck;
   if (entry.kind == ControlKind::GroupBox) {
-    auto* box = new QGroupBox(client);
+    auto* box = new HostGroupBox(client);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
     host::AttachControl(wnd, box, parent, entry.id);
-    QPointer<QGroupBox> p(box);
+    QPointer<HostGroupBox> p(box);
     BindText(wnd, [p](const QString& t) {
-      if (p) p->setTitle(t);
+      if (p) p->SetTitle(t);
     });
     box->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     box->lower();  // behind the controls it groups

@@ -5,9 +5,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 #include <array>
@@ -372,39 +374,84 @@ void HostWidget::paintEvent(QPaintEvent* event) {
 namespace {
 
 // The frame a window manager put around a top-level window became known or
-// changed: size the window again so that its outer size is the one asked for.
-// A window without a caption has no frame of its own: one that a window manager
-// draws anyway (twm ignores the hint) must not eat its client area. Qt unmaps a
-// window sized to nothing, which is how a zoom bar 16 pixels high vanished.
-void KeepOuterSize(QWidget* outer, WndState* state) {
-  if (state == nullptr || !outer->isWindow() || !state->requested_outer.isValid()) return;
+// changed: place and size the window again, in one change, so that its outer
+// rectangle is the one asked for. A window without a caption has no frame of its
+// own: one that a window manager draws anyway (twm ignores the hint) must not eat
+// its client area. Qt unmaps a window sized to nothing, which is how a zoom bar
+// 16 pixels high vanished.
+void ApplyKnownFrame(HostWidget* outer, WndState* state) {
+  if (state == nullptr || state->placing || !outer->isWindow()) return;
   if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
-  if (outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
-  QSize margins = outer->frameGeometry().size() - outer->size();
-  if (margins == state->frame_margins) return;
+  if (!host::FrameKnown(outer)) return;
+  const bool place = state->requested_frame_pos.x() != INT_MIN;
+  const bool size = state->requested_outer.isValid();
+  const QRect frame = outer->frameGeometry();
+  const QSize margins = frame.size() - outer->size();
+  if (!place && (!size || margins == state->frame_margins)) return;
   state->frame_margins = margins;
-  QSize requested = state->requested_outer;
-  state->requested_outer = QSize(-1, -1);  // once: later sizes are the user's
-  const QSize client = requested - margins;
-  if (client.width() > 0 && client.height() > 0) outer->resize(client);
+  QRect target = outer->geometry();
+  if (place) target.moveTopLeft(state->requested_frame_pos + (target.topLeft() - frame.topLeft()));
+  if (size) {
+    const QSize client = state->requested_outer - margins;
+    if (client.width() > 0 && client.height() > 0) target.setSize(client);
+  }
+  // Once: later places and sizes are the user's.
+  state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
+  state->requested_outer = QSize(-1, -1);
+  if (target == outer->geometry()) return;
+  state->placing = true;
+  outer->setGeometry(target);
+  state->placing = false;
+  outer->LayoutParts();
 }
+
+// How long a shown window waits for the window manager to tell its frame.
+constexpr int kFrameWatchIntervalMs = 15;
+constexpr int kFrameWatchTries = 200;
 
 }  // namespace
 
+bool host::FrameKnown(const QWidget* outer) {
+  if (outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+  return outer->frameGeometry() != outer->geometry();
+}
+
+void HostWidget::WatchForFrame() {
+  WndState* state = host::State(wnd_);
+  if (state == nullptr || host::FrameKnown(this) || windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  if (state->requested_frame_pos.x() == INT_MIN && !state->requested_outer.isValid()) return;
+  // Platforms without a window manager never draw a frame.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+  frame_watch_left_ = kFrameWatchTries;
+  if (frame_watch_.isNull()) {
+    frame_watch_ = new QTimer(this);
+    frame_watch_->setInterval(kFrameWatchIntervalMs);
+    QObject::connect(frame_watch_, &QTimer::timeout, this, [this] {
+      if (host::FrameKnown(this) || --frame_watch_left_ <= 0 || wnd_ == nullptr) {
+        frame_watch_->stop();
+        if (wnd_ != nullptr) ApplyKnownFrame(this, host::State(wnd_));
+      }
+    });
+  }
+  frame_watch_->start();
+}
+
 void HostWidget::resizeEvent(QResizeEvent*) {
   if (wnd_ == nullptr) return;
-  if (outer_) KeepOuterSize(this, host::State(wnd_));
+  if (outer_) ApplyKnownFrame(this, host::State(wnd_));
   if (outer_ && !client_) LayoutParts();
   else host::SyncGeometry(host::State(wnd_));
 }
 
 void HostWidget::moveEvent(QMoveEvent*) {
   if (wnd_ == nullptr || !outer_) return;
-  KeepOuterSize(this, host::State(wnd_));
+  ApplyKnownFrame(this, host::State(wnd_));
   host::SyncGeometry(host::State(wnd_));
 }
 
 void HostWidget::showEvent(QShowEvent*) {
+  if (wnd_ != nullptr && outer_ && isWindow()) WatchForFrame();
   if (wnd_ == nullptr || !client_) return;
   // A window that becomes visible is painted afresh, as on Windows.
   if (WndState* state = host::State(wnd_)) {

@@ -2,11 +2,13 @@
 // The widget behind a surface window, and the event plumbing shared by the
 // window layer's .cpp files (platform/gui/ only).
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/gui/qt_window_internal.h"
 
 class QScrollBar;
+class QTimer;
 
 namespace win {
 
@@ -58,8 +60,13 @@ class HostWidget : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Polls for the frame after the window is shown: Qt sends no event when it
+  // learns the frame, and the window manager may tell it after the last move.
+  void WatchForFrame();
   CWnd* wnd_;
   bool outer_, client_;
+  QPointer<QTimer> frame_watch_;
+  int frame_watch_left_ = 0;
 };
 
 namespace host {
@@ -93,6 +100,9 @@ BOOL CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::functi
 
 // The outer rectangle of a window in screen coordinates, frame included.
 QRect OuterFrame(const QWidget* outer);
+// Whether the window manager has told the frame of a top-level window (a window
+// without a caption has none to tell).
+bool FrameKnown(const QWidget* outer);
 // Routes a control's events through the program's handlers first (AttachControl).
 QObject* ControlEventFilter();
 

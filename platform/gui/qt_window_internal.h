@@ -80,6 +80,9 @@ struct WndState {
   // the screen; then the window is sized again so that the outer size holds.
   QSize requested_outer{-1, -1};
   QSize frame_margins{0, 0};
+  // Top-level windows placed before their frame was known: the outer corner asked
+  // for, where the window goes once the window manager tells its frame.
+  QPoint requested_frame_pos{INT_MIN, INT_MIN};
   QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
   QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };

@@ -180,6 +180,7 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
   if (!child) {
     s->requested_outer = QSize(width, height);
     s->frame_margins = margins;
+    if (cs.x != CW_USEDEFAULT && !host::FrameKnown(outer)) s->requested_frame_pos = QPoint(cs.x, cs.y);
   }
   if (prepare) prepare(s);
   outer->LayoutParts();

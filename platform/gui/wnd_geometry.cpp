@@ -125,15 +125,15 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         state->requested_outer = QSize(width, height);
         state->frame_margins = margins;
       }
+      // Until the window manager tells the frame, the client goes where the frame
+      // was asked to, and the window moves once the frame is known.
+      const bool frame_known = host::FrameKnown(outer);
+      if (!(flags & SWP_NOMOVE) && !frame_known && !outer->windowFlags().testFlag(Qt::FramelessWindowHint))
+        state->requested_frame_pos = pos;
       const QPoint frame_offset = outer->geometry().topLeft() - frame.topLeft();
-      if (!(flags & SWP_NOMOVE) && !(flags & SWP_NOSIZE) && !frame_offset.isNull()) {
-        // The frame is known: one request to the window system for both.
-        outer->setGeometry(QRect(pos + frame_offset, size));
-      } else {
-        // The frame is not known yet: the position stays the frame's once it is.
-        if (!(flags & SWP_NOMOVE)) outer->move(pos);
-        if (!(flags & SWP_NOSIZE)) outer->resize(size);
-      }
+      // One request to the window system for both.
+      outer->setGeometry(QRect((flags & SWP_NOMOVE) ? outer->geometry().topLeft() : pos + frame_offset,
+                               (flags & SWP_NOSIZE) ? outer->size() : size));
     } else {
       outer->setGeometry(QRect(pos, size));
     }
