@@ -8,11 +8,11 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libjpeg62-turbo-dev libjpeg-turbo-progs
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-tools bc
   fonts-ipafont-gothic
-  xvfb xauth
+  xvfb xauth x11-utils openbox desktop-file-utils
   clang libclang-rt-dev
 )
 

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstring>
 #include <map>
 
@@ -24,6 +27,12 @@ void EnsureApplication(int argc, char** argv) {
   }
   auto* app = new QApplication(stored_argc, stored_argv);
   app->setQuitOnLastWindowClosed(false);  // the program ends through PostQuitMessage
+  // The standard dialogs borrowed from Qt (colours, folders) speak Japanese like
+  // the rest of the program.
+  static QTranslator qt_japanese;
+  if (qt_japanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qt_japanese);
   // Menus, tips and the status line in the Japanese system's interface font,
   // "ＭＳ Ｐゴシック" 9 point.
   QFont interface_font(QStringLiteral("IPAPGothic"));

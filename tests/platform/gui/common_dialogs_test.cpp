@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +98,13 @@ TEST_F(CommonDialogsTest, ColorDialogReturnsTheChosenColour) {
   win::CColorDialog cancelled(win::RGB(1, 2, 3));
   EXPECT_EQ(cancelled.DoModal(), win::IDCANCEL);
   EXPECT_EQ(cancelled.GetColor(), win::RGB(1, 2, 3));
+}
+
+TEST_F(CommonDialogsTest, QtsOwnDialogsSpeakJapanese) {
+  // The buttons of the colour dialog and the folder browser come from Qt.
+  const QString cancel = QString::fromUtf16(u"\u30ad\u30e3\u30f3\u30bb\u30eb");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+  EXPECT_NE(QCoreApplication::translate("QColorDialog", "&Basic colors"), QStringLiteral("&Basic colors"));
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Windows under a window manager that draws frames (run by run-framed.sh): they
+// are placed, sized, clamped and saved by their outer rectangle, as on Windows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_frame.h"
+#include "platform/gui/messages.h"
+#include "platform/profile.h"
+#include "tests/platform/gui/gui_test_util.h"
+#include "tests/support/program_fixture.h"
+#include "viewer/image_wnd.h"
+
+namespace {
+
+using gui_test::PumpUntil;
+
+// Long enough for any window manager to frame a window; the waits end as soon
+// as the answer is there.
+constexpr int kFrameWaitMs = 10000;
+
+std::string Rect(const win::CWnd& wnd) {
+  win::RECT r{};
+  wnd.GetWindowRect(&r);
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
+bool Framed(const win::CWnd& wnd) {
+  win::RECT outer{}, client{};
+  wnd.GetWindowRect(&outer);
+  wnd.GetClientRect(&client);
+  return outer.bottom - outer.top > client.bottom;
+}
+
+constexpr win::DWORD kCaptioned = win::WS_OVERLAPPED | win::WS_CAPTION | win::WS_SYSMENU;
+
+TEST(FramedWindowTest, TheFrameGoesWhereTheProgramPutsTheWindow) {
+  win::CWnd shown;
+  ASSERT_TRUE(shown.Create("shown", kCaptioned, win::RECT{100, 80, 420, 320}, nullptr, 0));
+  shown.ShowWindow(win::SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(PumpUntil([&] { return Framed(shown); }, kFrameWaitMs)) << "the window manager drew no frame";
+  EXPECT_TRUE(PumpUntil([&] { return Rect(shown) == "100 80 420 320"; }, kFrameWaitMs)) << Rect(shown);
+
+  // Moved and sized in one call while it is on the screen.
+  shown.SetWindowPos(nullptr, 30, 40, 500, 300, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return Rect(shown) == "30 40 530 340"; }, kFrameWaitMs)) << Rect(shown);
+
+  // Placed while hidden, before its frame was ever known, then shown.
+  win::CWnd later;
+  ASSERT_TRUE(later.Create("later", kCaptioned, win::RECT{0, 0, 200, 150}, nullptr, 0));
+  later.SetWindowPos(nullptr, 600, 400, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  later.ShowWindow(win::SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(PumpUntil([&] { return Framed(later); }, kFrameWaitMs));
+  EXPECT_TRUE(PumpUntil([&] { return Rect(later) == "600 400 800 550"; }, kFrameWaitMs)) << Rect(later);
+}
+
+class FramedProgramTest : public mivu_test::ProgramFixture {
+ protected:
+  void SetUp() override {
+    MakeStore();
+    WriteStandardProfile();
+  }
+  // Starts the program and waits until the window manager has framed the main frame.
+  void StartFramed() {
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return g_main_frame != nullptr && Framed(*g_main_frame); }, kFrameWaitMs));
+  }
+};
+
+TEST_F(FramedProgramTest, TheMainFrameComesBackExactlyWhereItWas) {
+  win::WriteProfileString("Position", "MainFrame", "38 19 544 443");
+  for (int run = 0; run < 3; ++run) {
+    StartFramed();
+    EXPECT_TRUE(PumpUntil([] { return Rect(*g_main_frame) == "38 19 582 462"; }, kFrameWaitMs))
+        << "run " << run << ": " << Rect(*g_main_frame);
+    Stop();
+    EXPECT_EQ(win::GetProfileString("Position", "MainFrame", ""), "38 19 544 443") << "run " << run;
+  }
+}
+
+TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen) {
+  MakePictures("c/Photos", {{"big.jpg", 1600, 1200}});
+  StartFramed();
+  TickUntilIdle();
+  CImageWnd* image = g_image_wnd;
+  ASSERT_NE(image, nullptr);
+  view->full_image_request = 1;
+  TickUntilIdle();
+  ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() && Framed(*image); }, kFrameWaitMs));
+  // Laid out again once the frame is known, against the screen's top left corner.
+  const win::RECT screen = view->screen_rect;
+  const std::string expected = std::to_string(screen.left) + " " + std::to_string(screen.top) + " " +
+                               std::to_string(screen.right) + " " + std::to_string(screen.bottom);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        image->Invalidate();
+        Tick();
+        return Rect(*image) == expected;
+      },
+      kFrameWaitMs))
+      << Rect(*image) << " on " << expected;
+}
+
+}  // namespace
