@@ -56,6 +56,47 @@ inline std::string StripedThumbnail(int index) {
   return BuildThumbnailFile(header, pixels.data(), 4000, 3000, 0);
 }
 
+// The program started headless on the drive the environment's MIVU_CONFIG maps,
+// with the profile written before; the view's own timer is stopped, so that the
+// benchmark ticks it.
+class StartedProgram {
+ public:
+  StartedProgram() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    win::ReloadPlatformConfig();
+    app_ = std::make_unique<CMivuApp>();
+    if (!app_->InitInstance()) std::abort();
+    win::PumpWaitingMessages();
+    view_ = g_view;
+    if (view_ == nullptr || view_->app == nullptr) std::abort();
+    view_->KillTimer(view_->timer_id);
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  void Tick() {
+    view_->OnTimer(kViewTimerId);
+    win::PumpWaitingMessages();
+  }
+  // Sizes the main frame so that the view's client area is width × height.
+  void SetClientSize(int width, int height) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      win::RECT frame{}, client{};
+      g_main_frame->GetWindowRect(&frame);
+      view_->GetClientRect(&client);
+      const int dw = width - client.right, dh = height - client.bottom;
+      if (dw == 0 && dh == 0) return;
+      g_main_frame->MoveWindow(frame.left, frame.top, frame.right - frame.left + dw, frame.bottom - frame.top + dh);
+      win::PumpWaitingMessages();
+    }
+  }
+  CMivuView& view() { return *view_; }
+
+ private:
+  std::unique_ptr<CMivuApp> app_;
+  CMivuView* view_ = nullptr;
+};
+
 class ProgramOnCameraFolder {
  public:
   explicit ProgramOnCameraFolder(int files) {
@@ -85,43 +126,20 @@ class ProgramOnCameraFolder {
       host_paths_.push_back(jpeg);
       host_paths_.push_back(thumbnail);
     }
-    win::ReloadPlatformConfig();
-    app_ = std::make_unique<CMivuApp>();
-    if (!app_->InitInstance()) std::abort();
-    win::PumpWaitingMessages();
-    view_ = g_view;
-    if (view_ == nullptr || view_->app == nullptr) std::abort();
-    view_->KillTimer(view_->timer_id);
+    program_ = std::make_unique<StartedProgram>();
     // Focus, folder, toolbar, first paint.
     for (int i = 0; i < 4; ++i) Tick();
   }
-  ~ProgramOnCameraFolder() { app_.reset(); }
 
-  void Tick() {
-    view_->OnTimer(kViewTimerId);
-    win::PumpWaitingMessages();
-  }
-  // Sizes the main frame so that the view's client area is width × height.
-  void SetClientSize(int width, int height) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      win::RECT frame{}, client{};
-      g_main_frame->GetWindowRect(&frame);
-      view_->GetClientRect(&client);
-      const int dw = width - client.right, dh = height - client.bottom;
-      if (dw == 0 && dh == 0) return;
-      g_main_frame->MoveWindow(frame.left, frame.top, frame.right - frame.left + dw, frame.bottom - frame.top + dh);
-      win::PumpWaitingMessages();
-    }
-  }
-
-  CMivuView& view() { return *view_; }
+  void Tick() { program_->Tick(); }
+  void SetClientSize(int width, int height) { program_->SetClientSize(width, height); }
+  CMivuView& view() { return program_->view(); }
   const std::vector<std::string>& host_paths() const { return host_paths_; }
 
  private:
   bench_photos::PhotoDrive drive_;  // first made, last removed
   std::vector<std::string> host_paths_;
-  std::unique_ptr<CMivuApp> app_;
-  CMivuView* view_ = nullptr;
+  std::unique_ptr<StartedProgram> program_;
 };
 
 }  // namespace bench_program

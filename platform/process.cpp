@@ -2,9 +2,12 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -92,6 +95,17 @@ void Sleep(DWORD milliseconds) {
 }
 
 void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+BOOL SetCurrentThreadPriority(int priority) {
+  // Each step below normal is five steps of niceness, about a third of the processor share.
+  constexpr int kNicenessPerStep = 5;
+  const pid_t thread = static_cast<pid_t>(::syscall(SYS_gettid));
+  errno = 0;
+  const int process_niceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+  if (process_niceness == -1 && errno != 0) return FALSE;
+  const int niceness = std::clamp(process_niceness - priority * kNicenessPerStep, -20, 19);
+  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), niceness) == 0 ? TRUE : FALSE;
+}
 
 DWORD timeGetTime() {
   struct timespec now;

@@ -8,6 +8,14 @@ namespace win {
 
 void Sleep(DWORD milliseconds);
 DWORD timeGetTime();  // milliseconds, wrapping at 32 bits
+
+// Priorities of the program's own threads, relative to the process's.
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+// Sets the calling thread's priority; a thread below normal leaves the processor to
+// the others when they want it. FALSE when the system refuses.
+BOOL SetCurrentThreadPriority(int priority);
 // The program's own file as a program path, ending in ".exe"; returns its length.
 DWORD GetModuleFileName(void* module, char* buffer, DWORD size);
 

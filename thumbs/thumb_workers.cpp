@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/process.h"
+
 namespace {
 
 // What one worker's creator needs: the store settings of the picture it makes,
@@ -79,6 +81,9 @@ std::multimap<int, ThumbWorkers::Waiting>::iterator ThumbWorkers::NextWaiting() 
 }
 
 void ThumbWorkers::Run() {
+  // The user-interface thread comes first: its ticks, keys and paints are never
+  // kept waiting behind a thumbnail.
+  win::SetCurrentThreadPriority(win::THREAD_PRIORITY_BELOW_NORMAL);
   WorkerHost host;
   // A creator's buffers are large: on the heap, one per thread, kept for the run.
   auto maker = std::make_unique<CThumbMaker>(&host);

@@ -3,8 +3,8 @@
 // window system: the GUI layer installs the handler; until then showing is a no-op.
 
 // handler: shows the wait cursor until the next return to the event loop. Null
-// removes it.
+// removes it. Installed by the thread that runs the windows.
 void SetWaitCursorHandler(void (*handler)());
 
-// Calls the installed handler, if any.
+// Calls the installed handler, if any, when called on the thread that installed it.
 void ShowWaitCursor();

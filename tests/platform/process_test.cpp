@@ -1,12 +1,15 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -22,6 +25,22 @@ TEST(ProcessTest, SleepWaitsAndTheClockAdvances) {
   win::Sleep(30);
   // Unsigned difference, as callers compute it, so a wrap at 32 bits is harmless.
   EXPECT_GE(static_cast<win::DWORD>(win::timeGetTime() - start), 30u);
+}
+
+TEST(ProcessTest, AThreadBelowNormalIsNicerThanTheProcessWhichKeepsItsPriority) {
+  errno = 0;
+  const int process = getpriority(PRIO_PROCESS, 0);
+  ASSERT_EQ(errno, 0);
+  int lowered = 0, lowest = 0;
+  std::thread([&] {
+    ASSERT_TRUE(win::SetCurrentThreadPriority(win::THREAD_PRIORITY_BELOW_NORMAL));
+    lowered = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    ASSERT_TRUE(win::SetCurrentThreadPriority(win::THREAD_PRIORITY_LOWEST));
+    lowest = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  }).join();
+  EXPECT_EQ(lowered, std::min(process + 5, 19));
+  EXPECT_EQ(lowest, std::min(process + 10, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), process);
 }
 
 TEST(ProcessTest, ModuleFileNameIsTheExecutableWithExe) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -444,6 +445,12 @@ TEST_F(JpegLoaderTest, LoadersShowTheWaitCursor) {
   EXPECT_TRUE(LoadJpegImage(path.c_str(), &full, &size, 0));
   EXPECT_EQ(DecodeJpegForThumbnail(path.c_str(), &full, &size, buffer), 1);
   EXPECT_TRUE(LoadJpegImage(path.c_str(), &full, &size, -1));  // the placeholder shows none
+  // A decode on another thread (a thumbnail worker) leaves the cursor alone.
+  std::thread([&] {
+    std::vector<unsigned char> worker_buffer(691'200);
+    win::SIZE worker_full, worker_size;
+    EXPECT_EQ(DecodeJpegForThumbnail(path.c_str(), &worker_full, &worker_size, worker_buffer), 1);
+  }).join();
   SetWaitCursorHandler(nullptr);
   EXPECT_TRUE(LoadJpegImage(path.c_str(), &full, &size, 0));
   EXPECT_EQ(wait_cursor_calls, 2);
