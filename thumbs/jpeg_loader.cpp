@@ -19,6 +19,7 @@
 #include <jpeglib.h>
 
 #include "platform/drives.h"
+#include "thumbs/exif_orientation.h"
 #include "thumbs/wait_cursor.h"
 
 namespace {
@@ -92,8 +93,19 @@ void ConvertInvertedCmykRow(const JSAMPLE* cmyk, unsigned width, unsigned char* 
 // with grey and the picture decodes. A cut-off photograph thus still gets a
 // thumbnail instead of stopping the program with the broken-file message; only a
 // file cut before its first scan (no image at all) fails.
+// The EXIF orientation (0 when none) of the first APP1 segment the library kept
+// that is an EXIF block.
+int SavedExifOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker != JPEG_APP0 + 1) continue;
+    const int orientation = ReadExifOrientation(marker->data, marker->data_length);
+    if (orientation != 0) return orientation;
+  }
+  return 0;
+}
+
 bool DecodeJpegFile(const unsigned char* file, std::size_t file_size, DecodeTarget& target,
-                    win::SIZE* full_size, win::SIZE* decoded_size) {
+                    win::SIZE* full_size, win::SIZE* decoded_size, int* exif_orientation = nullptr) {
   jpeg_decompress_struct cinfo;
   JumpingErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.manager);
@@ -105,7 +117,10 @@ bool DecodeJpegFile(const unsigned char* file, std::size_t file_size, DecodeTarg
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, file, static_cast<unsigned long>(file_size));
+  // APP1 segments are kept (up to their 64 KB limit) only when their orientation is asked for.
+  if (exif_orientation != nullptr) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  if (exif_orientation != nullptr) *exif_orientation = SavedExifOrientation(cinfo);
   full_size->cx = static_cast<win::LONG>(cinfo.image_width);
   full_size->cy = static_cast<win::LONG>(cinfo.image_height);
 
@@ -407,12 +422,14 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
 }
 
 int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* decoded_size,
-                           std::vector<unsigned char>& buffer) {
+                           std::vector<unsigned char>& buffer, int* exif_orientation) {
+  if (exif_orientation != nullptr) *exif_orientation = 0;
   ShowWaitCursor();
   FileBytes& file = ThreadFileBytes();
   if (!file.Read(path)) return 0;
   ThumbnailTarget target(buffer);
-  const bool decoded_ok = DecodeJpegFile(file.data(), file.size(), target, full_size, decoded_size);
+  const bool decoded_ok =
+      DecodeJpegFile(file.data(), file.size(), target, full_size, decoded_size, exif_orientation);
   file.Trim();
   return decoded_ok ? 1 : 0;
 }

@@ -27,6 +27,8 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
 // Decodes a picture for thumbnail creation, reduced by a factor taken from its pixel
 // count: 24-bit pixels (blue, green, red), rows bottom-up and contiguous, each
 // decoded width × 3 bytes. buffer is the caller's work buffer; it is grown (and then
-// kept) only when the decoded picture does not fit. 1 on success, 0 on failure.
+// kept) only when the decoded picture does not fit. exif_orientation, when given,
+// receives the EXIF Orientation tag (1 … 8, 0 without a readable one). 1 on
+// success, 0 on failure.
 int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* decoded_size,
-                           std::vector<unsigned char>& buffer);
+                           std::vector<unsigned char>& buffer, int* exif_orientation = nullptr);

@@ -4,7 +4,9 @@
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
+#include "platform/profile.h"
 #include "thumbs/color_quantizer.h"
+#include "thumbs/exif_orientation.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/resample.h"
 #include "thumbs/thumbnail_file.h"
@@ -25,6 +27,10 @@ bool CreateMarker(const std::string& marker_path) {
 }
 
 }  // namespace
+
+bool ThumbMakerHost::SeedOrientationFromExif() {
+  return win::GetProfileInt("SETTINGS", "EXIF_ORIENTATION", 1) != 0;
+}
 
 std::string BrokenPictureMessage(const char* jpeg_path) {
   return std::string(jpeg_path) + "\n\n" + kMayBeBroken + "\n" + kRemoveAndRetry;
@@ -59,7 +65,9 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
 
   const bool marked = CreateMarker(marker_path);
   win::SIZE full_size, decoded_size;
-  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_)) {
+  int exif_orientation = 0;
+  const bool seed = host_->SeedOrientationFromExif();
+  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_, seed ? &exif_orientation : nullptr)) {
     // Without a marker (its name refused by the file system) the message would
     // stop every later run on the same picture; the placeholder is made at once.
     if (!marked) return MakePlaceholder(jpeg_path, thumbnail_path);
@@ -75,6 +83,8 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
 
   full_width_ = full_size.cx;
   full_height_ = full_size.cy;
+  // Only the code is seeded; the pixels stay as stored, turned when drawn.
+  orientation_ = OrientationCodeForExif(exif_orientation);
   current_width_ = decoded_size.cx;
   current_height_ = decoded_size.cy;
   ShrinkToThumbnail();
@@ -84,6 +94,7 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
 ThumbResult CThumbMaker::MakePlaceholder(const char* jpeg_path, const std::string& thumbnail_path) {
   full_width_ = kPlaceholderWidth;
   full_height_ = kPlaceholderHeight;
+  orientation_ = 0;
   current_width_ = kThumbSize;
   current_height_ = kThumbSize;
   std::fill_n(picture_.begin(), kThumbPixelBytes * 3, 0);
@@ -141,7 +152,7 @@ int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_
                                    const win::BITMAPINFO256& palette_header,
                                    const unsigned char* index_pixels, bool failed) {
   const std::string file = BuildThumbnailFile(palette_header, index_pixels, full_width_, full_height_,
-                                              failed ? kOrientationFailed : 0);
+                                              failed ? kOrientationFailed : orientation_);
   {
     win::CFile out;
     // A missing store folder or a name the file system refuses: nothing is written.

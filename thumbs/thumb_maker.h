@@ -25,6 +25,9 @@ class ThumbMakerHost {
   virtual int* LocalStoreFlag() = 0;
   // A picture could not be decoded: the view shows the message and ends the program.
   virtual void SetPendingFatalMessage(const std::string& message) = 0;
+  // Whether a new thumbnail takes its orientation code from the picture's EXIF
+  // Orientation tag: "SETTINGS" / "EXIF_ORIENTATION" (default 1), read at each call.
+  virtual bool SeedOrientationFromExif();
 };
 
 // What the background step needs of the view besides the table.
@@ -85,7 +88,8 @@ class CThumbMaker {
   void MakeNextThumbnail(FolderTable& table, ThumbStepView& view);
 
   // Writes the thumbnail file (header, palette, indices, trailer with the full size
-  // of the last picture) and gives it the JPEG's times. 0 when the file could not
+  // and the seeded orientation code of the last picture, −1 when failed) and
+  // gives it the JPEG's times. 0 when the file could not
   // be written whole.
   int WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_path,
                         const win::BITMAPINFO256& palette_header, const unsigned char* index_pixels,
@@ -95,6 +99,8 @@ class CThumbMaker {
   void set_active(bool active) { active_ = active ? 1 : 0; }
   int next_entry() const { return next_entry_; }
   win::SIZE full_size() const { return {full_width_, full_height_}; }
+  // The orientation code the last picture's EXIF tag gave (0 without one).
+  win::LONG seeded_orientation() const { return orientation_; }
   // Pixels each work buffer holds now.
   std::size_t work_capacity() const { return planes_a_[0].size(); }
 
@@ -109,6 +115,7 @@ class CThumbMaker {
   ThumbnailStoreChoice store_choice_;
   win::LONG full_width_ = 0;
   win::LONG full_height_ = 0;
+  win::LONG orientation_ = 0;
   int active_ = 0;
   int next_entry_ = 0;
   int current_width_ = 0;

@@ -10,19 +10,23 @@ namespace {
 // One thread's view of the settings; the outcome is gathered after the batch.
 class BatchHost : public ThumbMakerHost {
  public:
-  explicit BatchHost(const BatchStores& stores) : stores_(stores) {}
+  explicit BatchHost(const BatchStores& stores)
+      : stores_(stores), seed_(ThumbMakerHost::SeedOrientationFromExif()) {}
   std::string MainStore() override { return stores_.main_store; }
   bool UseLocalFolder() override { return stores_.use_local_folder; }
   int* LocalStoreFlag() override { return &local_store_made_; }
   void SetPendingFatalMessage(const std::string& message) override {
     if (fatal_message_.empty()) fatal_message_ = message;
   }
+  // Read once per batch: the jobs would otherwise share the profile's lock for every picture.
+  bool SeedOrientationFromExif() override { return seed_; }
 
   int local_store_made() const { return local_store_made_; }
   std::string TakeFatalMessage() { return std::move(fatal_message_); }
 
  private:
   const BatchStores& stores_;
+  bool seed_;
   int local_store_made_ = 0;
   std::string fatal_message_;
 };

@@ -1,5 +1,6 @@
 #include "tests/thumbs/jpeg_fixture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,10 @@ std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& 
   }
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  if (!options.app1.empty()) {
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(options.app1.data()),
+                      static_cast<unsigned>(options.app1.size()));
+  }
   const std::size_t stride = static_cast<std::size_t>(width) * components;
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
@@ -48,6 +53,34 @@ std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& 
   std::string bytes(reinterpret_cast<const char*>(memory), memory_size);
   jpeg_destroy_compress(&cinfo);
   std::free(memory);
+  return bytes;
+}
+
+std::string ExifSegment(int orientation, bool big_endian) {
+  std::string bytes("Exif\0\0", 6);
+  auto put16 = [&](unsigned v) {
+    const char hi = static_cast<char>(v >> 8), lo = static_cast<char>(v & 0xFF);
+    bytes += big_endian ? hi : lo;
+    bytes += big_endian ? lo : hi;
+  };
+  auto put32 = [&](std::uint32_t v) {
+    if (big_endian) {
+      put16(v >> 16);
+      put16(v & 0xFFFF);
+    } else {
+      put16(v & 0xFFFF);
+      put16(v >> 16);
+    }
+  };
+  bytes += big_endian ? "MM" : "II";
+  put16(42);
+  put32(8);  // the first directory follows the header
+  // ImageWidth, Orientation, ResolutionUnit: the tag is not the first of the directory.
+  put16(3);
+  put16(0x0100), put16(4), put32(1), put32(640);
+  put16(0x0112), put16(3), put32(1), put16(static_cast<unsigned>(orientation)), put16(0);
+  put16(0x0128), put16(3), put32(1), put16(2), put16(0);
+  put32(0);  // no next directory
   return bytes;
 }
 

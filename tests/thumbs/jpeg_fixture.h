@@ -13,11 +13,16 @@ struct EncodeOptions {
   int quality = 100;
   bool progressive = false;
   bool full_chroma = true;  // no chroma subsampling, so small pictures keep their colours
+  std::string app1 = {};    // contents of an APP1 segment to write, none when empty
 };
 
 // samples: top-down rows of 3 (RGB), 1 (grey) or 4 (CMYK, stored as given) bytes per pixel.
 std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& samples,
                        const EncodeOptions& options = {});
+
+// An APP1 "Exif" block whose first image directory holds a few tags and the
+// Orientation tag with this value, in Intel (II) or Motorola (MM) byte order.
+std::string ExifSegment(int orientation, bool big_endian = false);
 
 // A width × height RGB picture with smooth gradients and some detail.
 std::vector<unsigned char> GradientPicture(int width, int height);

@@ -10,11 +10,13 @@
 #include <filesystem>
 
 #include "platform/cfile.h"
+#include "platform/profile.h"
 #include "tests/support/test_support.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "tests/thumbs/thumbnail_reference.h"
 #include "tests/thumbs/vector_levels.h"
 #include "thumbs/color_quantizer.h"
+#include "thumbs/exif_orientation.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/thumbnail_file.h"
 
@@ -173,6 +175,43 @@ TEST_F(ThumbMakerTest, EveryVectorLevelWritesTheSameBytes) {
     ASSERT_EQ(maker.MakeThumbnail(jpeg.c_str(), "\\k\\levels-kqb.bmp"), ThumbResult::kWritten);
     EXPECT_TRUE(StoreFile("/k/levels-kqb.bmp") == expected) << "bytes differ from the reference";
   });
+}
+
+TEST_F(ThumbMakerTest, ExifOrientationSeedsTheCodeButNotThePixels) {
+  const std::vector<unsigned char> picture = jpeg_fixture::GradientPicture(64, 48);
+  struct Case {
+    std::string app1;
+    win::LONG code;
+  };
+  std::vector<Case> cases;
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    cases.push_back({jpeg_fixture::ExifSegment(orientation), OrientationCodeForExif(orientation)});
+  cases.push_back({jpeg_fixture::ExifSegment(6).substr(0, 30), 0});
+  cases.push_back({"http://ns.adobe.com/xap/1.0/", 0});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "e" + std::to_string(i);
+    const std::string jpeg =
+        WritePicture(name, jpeg_fixture::EncodeJpeg(64, 48, picture, {.quality = 90, .app1 = cases[i].app1}));
+    const std::string relative = "\\e\\" + name + "-eab.bmp";
+    ASSERT_EQ(maker_.MakeThumbnail(jpeg.c_str(), relative.c_str()), ThumbResult::kWritten);
+    const std::string file = StoreFile("/e/" + name + "-eab.bmp");
+    ASSERT_EQ(file.size(), 15798u);
+    EXPECT_EQ(TrailerOrientation(reinterpret_cast<const unsigned char*>(file.data()) + 15478), cases[i].code);
+    // Apart from the code, the file is the one made without EXIF.
+    std::string unseeded = file;
+    SetTrailerOrientation(reinterpret_cast<unsigned char*>(unseeded.data()) + 15478, 0);
+    EXPECT_TRUE(unseeded == ExpectedThumbnail(jpeg));
+  }
+
+  // Switched off in the profile, the tag is ignored.
+  ASSERT_TRUE(win::WriteProfileInt("SETTINGS", "EXIF_ORIENTATION", 0));
+  const std::string jpeg = WritePicture(
+      "off", jpeg_fixture::EncodeJpeg(64, 48, picture, {.quality = 90, .app1 = jpeg_fixture::ExifSegment(6)}));
+  ASSERT_EQ(maker_.MakeThumbnail(jpeg.c_str(), "\\o\\off-oab.bmp"), ThumbResult::kWritten);
+  const std::string off = StoreFile("/o/off-oab.bmp");
+  ASSERT_EQ(off.size(), 15798u);
+  EXPECT_EQ(TrailerOrientation(reinterpret_cast<const unsigned char*>(off.data()) + 15478), 0);
 }
 
 TEST_F(ThumbMakerTest, OneColourPictureGivesOnePaletteEntryReducedToSixBits) {

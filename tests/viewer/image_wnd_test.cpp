@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/program_windows.h"
 #include "platform/gui/messages.h"
+#include "tests/thumbs/jpeg_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "thumbs/thumb_maker.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/region_dlg.h"
 #include "viewer/zoom_bar.h"
@@ -258,6 +264,82 @@ TEST_F(ImageWndTest, TileModeFitsTheSquare) {
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), 290, 150)));
   EXPECT_FALSE(IsReddish(ClientPixel(&image(), 10, 20))) << "above the picture";
   EXPECT_EQ(g_zoom_bar_shown, 0);
+}
+
+// An upright scene of four coloured quadrants, stored as a camera with EXIF
+// orientation `exif` stores it: stored pixel (x, y) is the scene's pixel where
+// the orientation's fix puts it.
+std::string SceneStoredWithExif(int exif, int scene_width, int scene_height) {
+  const bool turned = exif >= 5;
+  const int w = turned ? scene_height : scene_width;
+  const int h = turned ? scene_width : scene_height;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int sx = x, sy = y;
+      switch (exif) {
+        case 2: sx = w - 1 - x; break;
+        case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+        case 4: sy = h - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = h - 1 - y, sy = x; break;
+        case 7: sx = h - 1 - y, sy = w - 1 - x; break;
+        case 8: sx = y, sy = w - 1 - x; break;
+        default: break;
+      }
+      const bool left = sx < scene_width / 2, top = sy < scene_height / 2;
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+      // Red, green, blue and white quadrants: every turn and flip looks different.
+      p[0] = top ? (left ? 230 : 20) : (left ? 20 : 230);
+      p[1] = top ? (left ? 20 : 230) : (left ? 20 : 230);
+      p[2] = top ? 20 : 230;
+    }
+  }
+  return jpeg_fixture::EncodeJpeg(w, h, rgb, {.app1 = jpeg_fixture::ExifSegment(exif)});
+}
+
+class StoreHost : public ThumbMakerHost {
+ public:
+  std::string MainStore() override { return "C:\\Thumbs"; }
+  bool UseLocalFolder() override { return false; }
+  int* LocalStoreFlag() override { return nullptr; }
+  void SetPendingFatalMessage(const std::string&) override {}
+};
+
+TEST_F(ImageWndTest, EachExifOrientationIsShownUprightThroughItsSeededThumbnail) {
+  for (char letter = 'a'; letter <= 'z'; ++letter) config_.Host(std::string("c/Thumbs/") + letter);
+  StoreHost store;
+  CThumbMaker maker(&store);
+  const int scene_width = 80, scene_height = 60;
+  for (int exif = 1; exif <= 8; ++exif) {
+    SCOPED_TRACE(exif);
+    const std::string name = "exif" + std::to_string(exif);
+    AddPicture(name, SceneStoredWithExif(exif, scene_width, scene_height));
+    ImageEntry& entry = host_.table->entries[static_cast<std::size_t>(exif - 1)];
+    std::snprintf(entry.tag, sizeof entry.tag, "abc");
+    const std::string relative = ThumbnailRelativeName(entry.name, entry.tag);
+    ASSERT_EQ(maker.MakeThumbnail(("C:\\Pics\\" + name + ".jpg").c_str(), relative.c_str()),
+              ThumbResult::kWritten);
+    const std::size_t trailer = LoadThumbnailFile(("C:\\Thumbs" + relative).c_str(), entry.picture);
+    ASSERT_NE(trailer, 0u);
+    entry.info_trailer = entry.picture.data() + trailer;
+    entry.thumbnail_made = 1;
+
+    Show(exif - 1);
+    ASSERT_EQ(image().picture_width, scene_width);
+    ASSERT_EQ(image().picture_height, scene_height);
+    const int qx = scene_width / 4, qy = scene_height / 4;
+    const win::COLORREF top_left = ClientPixel(&image(), qx, qy);
+    const win::COLORREF top_right = ClientPixel(&image(), 3 * qx, qy);
+    const win::COLORREF bottom_left = ClientPixel(&image(), qx, 3 * qy);
+    const win::COLORREF bottom_right = ClientPixel(&image(), 3 * qx, 3 * qy);
+    EXPECT_TRUE(win::GetRValue(top_left) > 150 && win::GetGValue(top_left) < 100) << std::hex << top_left;
+    EXPECT_TRUE(win::GetGValue(top_right) > 150 && win::GetRValue(top_right) < 100) << std::hex << top_right;
+    EXPECT_TRUE(win::GetBValue(bottom_left) > 150 && win::GetRValue(bottom_left) < 100) << std::hex << bottom_left;
+    EXPECT_TRUE(win::GetRValue(bottom_right) > 150 && win::GetGValue(bottom_right) > 150 &&
+                win::GetBValue(bottom_right) > 150)
+        << std::hex << bottom_right;
+  }
 }
 
 }  // namespace

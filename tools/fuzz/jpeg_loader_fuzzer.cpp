@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<unsigned char> buffer;
   win::SIZE full{}, decoded{};
-  if (DecodeJpegForThumbnail(kPath, &full, &decoded, buffer)) {
+  int exif_orientation = -1;
+  if (DecodeJpegForThumbnail(kPath, &full, &decoded, buffer, &exif_orientation)) {
+    Check(exif_orientation >= 0 && exif_orientation <= 8, "EXIF orientation out of range");
     Check(decoded.cx > 0 && decoded.cy > 0, "thumbnail decode gave an empty picture");
     Check(decoded.cx <= full.cx && decoded.cy <= full.cy, "thumbnail decode enlarged the picture");
     Check(static_cast<std::size_t>(decoded.cx) * decoded.cy * 3 <= buffer.size(),

@@ -1,7 +1,7 @@
 // Writes small valid inputs for the fuzzers into OUT/jpeg, OUT/thumbnail,
-// OUT/profile and OUT/undo_journal, and a PPM and a PGM picture into
-// OUT/pictures for cjpeg to turn into more JPEG variants (restart markers,
-// arithmetic coding, other sampling).
+// OUT/profile, OUT/undo_journal and OUT/exif_orientation, and a PPM and a PGM
+// picture into OUT/pictures for cjpeg to turn into more JPEG variants (restart
+// markers, arithmetic coding, other sampling).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +87,19 @@ void WriteDeclaredSizeSeeds(const fs::path& folder) {
   for (const auto& size : sizes)
     Write(folder / ("declared-" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".jpg"),
           WithDeclaredSize(small, size[0], size[1]));
+}
+
+void WriteExifSeeds(const fs::path& exif_folder, const fs::path& jpeg_folder) {
+  for (int orientation : {1, 6, 8}) {
+    for (bool big_endian : {false, true}) {
+      const std::string segment = jpeg_fixture::ExifSegment(orientation, big_endian);
+      const std::string name = "exif-" + std::to_string(orientation) + (big_endian ? "-mm" : "-ii");
+      Write(exif_folder / (name + ".bin"), segment);
+      if (!big_endian)
+        Write(jpeg_folder / (name + ".jpg"),
+              EncodeJpeg(16, 8, GradientPicture(16, 8), {Samples::kRgb, 50, false, false, segment}));
+    }
+  }
 }
 
 void WritePictures(const fs::path& folder) {
@@ -181,6 +194,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   WriteJpegSeeds(out / "jpeg");
   WriteDeclaredSizeSeeds(out / "jpeg");
+  WriteExifSeeds(out / "exif_orientation", out / "jpeg");
   WritePictures(out / "pictures");
   WriteThumbnailSeeds(out / "thumbnail");
   WriteProfileSeeds(out / "profile");
