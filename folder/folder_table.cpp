@@ -16,6 +16,8 @@ void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLengt
 }
 
 void ClearEntry(FolderTable& table, int index) {
+  // A slot never reached is clear already.
+  if (index < 0 || static_cast<std::size_t>(index) >= table.entries.size()) return;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   entry.name[0] = '\0';
   entry.tag[0] = '\0';
@@ -23,10 +25,11 @@ void ClearEntry(FolderTable& table, int index) {
   entry.info_trailer = nullptr;
   entry.thumbnail_made = 0;
   entry.size = 0;
+  entry.last_drawn = 0;
 }
 
 void ClearTable(FolderTable& table) {
-  for (int i = 0; i < kMaxEntries; ++i) ClearEntry(table, i);
+  table.entries.Release();
   table.count = 0;
   table.changed = 0;
   table.missing_thumbnails = 0;

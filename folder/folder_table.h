@@ -1,15 +1,15 @@
 #pragma once
-// The open folder's table: up to 1000 JPEG files, each tied to its thumbnail file
-// by its base name and its three-letter ThumbTag.
-#include <array>
+// The open folder's table: every JPEG file of the folder, each tied to its
+// thumbnail file by its base name and its three-letter ThumbTag.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/wintypes.h"
 
-constexpr int kMaxEntries = 1000;
 // The longest file name a file system gives; a base name is held whole so that
 // no picture of a folder is hidden for the length of its name.
 constexpr int kMaxNameBytes = 255;
@@ -34,6 +34,32 @@ struct ImageEntry {
   win::LONG size = 0;
   // Into picture, at the thumbnail file's info trailer; null while not loaded.
   const unsigned char* info_trailer = nullptr;
+  // When the grid last drew the picture (the view's paint count), so that the
+  // pictures drawn longest ago are the ones let go when too many are loaded.
+  std::uint64_t last_drawn = 0;
+};
+
+// The slots of a table. Any index is a slot: a slot is made, cleared, when it is
+// first reached, as if every slot of a fixed table were there, but a folder of
+// any size costs only the slots its files take. Slots stay where they are in
+// memory while more are made, so a reference to one stays good.
+class EntrySlots {
+ public:
+  ImageEntry& operator[](std::size_t index) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    return slots_[index];
+  }
+  // A slot not made yet reads as a cleared one.
+  const ImageEntry& operator[](std::size_t index) const {
+    static const ImageEntry kCleared;
+    return index < slots_.size() ? slots_[index] : kCleared;
+  }
+  std::size_t size() const { return slots_.size(); }
+  // Gives back the memory of every slot.
+  void Release() { std::deque<ImageEntry>().swap(slots_); }
+
+ private:
+  std::deque<ImageEntry> slots_;
 };
 
 struct FolderTable {
@@ -44,14 +70,15 @@ struct FolderTable {
   std::string folder_behind;   // the ordinary folder open when the scrapbook was shown
   int count = 0;               // entries 0 … count − 1 are valid
   std::string open_folder;     // no trailing backslash
-  std::array<ImageEntry, kMaxEntries> entries;
+  EntrySlots entries;
 };
 
 // The three letters a … z from the JPEG's size and creation time (a signed 32-bit sum),
 // followed by a NUL.
 void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLength + 1]);
 
-// Clears every slot, then the count and the changed and missing-thumbnails flags.
+// Clears every slot (giving back their memory), then the count and the changed
+// and missing-thumbnails flags.
 void ClearTable(FolderTable& table);
 // Empties the name and tag, frees the picture, zeroes the trailer pointer, the flag and the size.
 void ClearEntry(FolderTable& table, int index);

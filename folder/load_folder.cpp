@@ -14,10 +14,9 @@ namespace {
 constexpr std::size_t kExtensionLength = 4;  // ".jpg"
 using FoundName = std::array<char, sizeof(win::_finddata_t::name)>;
 
-// The first 1000 names the search gives, in its order.
+// Every name the search gives, in its order.
 std::vector<FoundName> ListJpegNames(const std::string& folder) {
   std::vector<FoundName> names;
-  names.reserve(kMaxEntries);
   win::_finddata_t data;
   const std::intptr_t handle = win::_findfirst((folder + "\\*.jpg").c_str(), &data);
   if (handle == -1) return names;
@@ -25,7 +24,7 @@ std::vector<FoundName> ListJpegNames(const std::string& folder) {
     FoundName& name = names.emplace_back();
     std::memcpy(name.data(), data.name, name.size());
     name.back() = '\0';
-  } while (names.size() < static_cast<std::size_t>(kMaxEntries) && win::_findnext(handle, &data) == 0);
+  } while (win::_findnext(handle, &data) == 0);
   win::_findclose(handle);
   return names;
 }
@@ -98,7 +97,6 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
                 FolderLoadListener& listener) {
-  if (table.count >= kMaxEntries) return 0;
   // A name cut to fit could name another file.
   const std::size_t length = std::strlen(name);
   if (length > static_cast<std::size_t>(kMaxNameBytes)) return 0;

@@ -25,13 +25,13 @@ class FolderLoadListener {
   virtual void RepaintAll() = 0;
 };
 
-// Rebuilds the (cleared) table from table.open_folder: up to 1000 "*.jpg" files in
+// Rebuilds the (cleared) table from table.open_folder: every "*.jpg" file, in
 // case-insensitive order of their names, each with its status, tag and whether its
 // thumbnail is current. A file whose status cannot be read is left out.
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener);
 
 // Adds the file name + ".jpg" of the open folder at the end of the table and makes
-// it current. Returns 0 (and changes nothing) when the table is full, the name is
-// longer than an entry holds or the file's status cannot be read.
+// it current. Returns 0 (and changes nothing) when the name is longer than an
+// entry holds or the file's status cannot be read.
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
                 FolderLoadListener& listener);

@@ -72,7 +72,8 @@ TEST(ThumbTagTest, NegativeSumsGiveOnlyLetters) {
 
 TEST(FolderTableTest, ClearingFreesPicturesAndResetsTheTable) {
   auto table = std::make_unique<FolderTable>();
-  for (int i : {0, 1, kMaxEntries - 1}) {
+  constexpr int kCount = 2500;  // more than the thousand a table once held
+  for (int i : {0, 1, kCount - 1}) {
     ImageEntry& entry = table->entries[i];
     std::snprintf(entry.name, sizeof entry.name, "IMG%04d", i);
     ThumbTag(1000, 0, entry.tag);
@@ -81,7 +82,7 @@ TEST(FolderTableTest, ClearingFreesPicturesAndResetsTheTable) {
     entry.thumbnail_made = 1;
     entry.size = 1000;
   }
-  table->count = kMaxEntries;
+  table->count = kCount;
   table->changed = 1;
   table->missing_thumbnails = 1;
 
@@ -94,17 +95,21 @@ TEST(FolderTableTest, ClearingFreesPicturesAndResetsTheTable) {
   EXPECT_EQ(table->entries[1].thumbnail_made, 0);
   EXPECT_EQ(table->entries[1].size, 0);
   EXPECT_STREQ(table->entries[0].name, "IMG0000");  // the others stay
-  EXPECT_EQ(table->count, kMaxEntries);
+  EXPECT_EQ(table->count, kCount);
+  ClearEntry(*table, kCount + 10);  // past the last slot made: nothing to clear
+  EXPECT_EQ(table->entries.size(), static_cast<std::size_t>(kCount));
 
   ClearTable(*table);
   EXPECT_EQ(table->count, 0);
   EXPECT_EQ(table->changed, 0);
   EXPECT_EQ(table->missing_thumbnails, 0);
-  for (const ImageEntry& entry : table->entries) {
-    EXPECT_STREQ(entry.name, "");
-    EXPECT_TRUE(entry.picture.empty());
-    EXPECT_EQ(entry.info_trailer, nullptr);
-  }
+  // The slots' memory is given back; a slot reached again starts cleared.
+  EXPECT_EQ(table->entries.size(), 0u);
+  const FolderTable& cleared = *table;
+  EXPECT_STREQ(cleared.entries[kCount - 1].name, "");
+  EXPECT_STREQ(table->entries[0].name, "");
+  EXPECT_TRUE(table->entries[0].picture.empty());
+  EXPECT_EQ(table->entries[0].info_trailer, nullptr);
 }
 
 TEST(FolderTableTest, MovingAnEntryKeepsItsTrailerPointerValid) {

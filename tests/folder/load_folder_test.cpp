@@ -152,13 +152,22 @@ TEST_F(LoadFolderTest, NoMissingThumbnailsWhenAllAreCurrent) {
   EXPECT_EQ(table_->missing_thumbnails, 0);
 }
 
-TEST_F(LoadFolderTest, KeepsAtMostAThousandFilesInOrder) {
-  for (int i = 0; i < kMaxEntries + 5; ++i) MakeHostFile(Pictures() + "/p" + std::to_string(i) + ".jpg", 1);
+TEST_F(LoadFolderTest, ListsEveryFileOfALargeFolderInOrder) {
+  constexpr int kFiles = 2500;
+  for (int i = 0; i < kFiles; ++i) MakeHostFile(Pictures() + "/p" + std::to_string(i) + ".jpg", 1);
   Load("C:\\Pictures");
-  ASSERT_EQ(table_->count, kMaxEntries);
+  ASSERT_EQ(table_->count, kFiles);
   for (int i = 1; i < table_->count; ++i)
     EXPECT_LT(std::string(table_->entries[i - 1].name), std::string(table_->entries[i].name));
-  EXPECT_EQ(view_.range, std::make_pair(0, kMaxEntries - 1));
+  EXPECT_STREQ(table_->entries[kFiles - 1].name, "p999");
+  EXPECT_EQ(view_.range, std::make_pair(0, kFiles - 1));
+
+  // Appending goes on past any count.
+  MakeHostFile(Pictures() + "/new.jpg", 1);
+  EXPECT_EQ(AppendEntry(*table_, settings_, "new", view_), 1);
+  EXPECT_EQ(table_->count, kFiles + 1);
+  EXPECT_STREQ(table_->entries[kFiles].name, "new");
+  EXPECT_EQ(view_.range, std::make_pair(0, kFiles));
 }
 
 TEST_F(LoadFolderTest, ListsHiddenFilesFoldersNamedJpgAndLongNames) {
@@ -266,15 +275,6 @@ TEST_F(LoadFolderTest, AppendEntryAddsTheFileAtTheEndAndMakesItCurrent) {
   EXPECT_EQ(AppendEntry(*table_, settings_, too_long.c_str(), view_), 0);
   EXPECT_EQ(table_->count, 3);
   EXPECT_STREQ(table_->entries[3].name, "");
-}
-
-TEST_F(LoadFolderTest, AppendEntryIntoAFullTableDoesNothing) {
-  MakeHostFile(Pictures() + "/a.jpg", 1);
-  table_->open_folder = "C:\\Pictures";
-  table_->count = kMaxEntries;
-  EXPECT_EQ(AppendEntry(*table_, settings_, "a", view_), 0);
-  EXPECT_EQ(table_->count, kMaxEntries);
-  EXPECT_EQ(view_.repaints, 0);
 }
 
 }  // namespace
