@@ -113,3 +113,24 @@ std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& pict
   if (trailer_offset == 0) picture.clear();
   return trailer_offset;
 }
+
+int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment) {
+  win::CFileStatus status;
+  if (!win::CFile::GetStatus(path, status)) return 0;
+  std::vector<unsigned char> file_bytes;
+  const std::size_t trailer_offset = LoadThumbnailFile(path, file_bytes);
+  if (trailer_offset == 0) return 0;
+  unsigned char* trailer = file_bytes.data() + trailer_offset;
+  SetTrailerOrientation(trailer, orientation);
+  SetTrailerComment(trailer, comment);
+
+  win::CFile file;
+  if (!file.Open(path, win::CFile::modeWrite | win::CFile::typeBinary)) return 0;
+  const bool written = file.Seek(static_cast<win::LONG>(trailer_offset), win::CFile::begin) ==
+                           static_cast<win::LONG>(trailer_offset) &&
+                       file.Write(trailer, kTrailerSize) && file.Flush();
+  file.Close();
+  // The thumbnail stays current only with its old modification time.
+  const bool times_kept = win::CFile::SetStatus(path, status) != 0;
+  return written && times_kept ? 1 : 0;
+}

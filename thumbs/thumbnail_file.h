@@ -63,3 +63,9 @@ constexpr std::size_t kMaxThumbFileLength = 1 << 20;
 // place). Returns the trailer's offset in it, or 0 with picture emptied when the
 // file cannot be read or is not a usable thumbnail (ThumbnailTrailerOffset).
 std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& picture);
+
+// Writes the orientation code and the comment (cut to 255 bytes) into the trailer of
+// the thumbnail file at a program path, in place: the pixels and the other trailer
+// bytes stay, and so do the file's times, which tie it to its picture. Only a file
+// that LoadThumbnailFile accepts is written. 1 when the trailer is on the disk.
+int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment);

@@ -171,6 +171,8 @@ class CMivuView : public win::CScrollView,
   // Marks the entry's thumbnail as made and draws it if on the screen; its index, or −1.
   int ShowFinishedThumbnail(const ThumbDone& done);
   void ShowImageInfo();
+  // The details dialog of the current entry (reached through links.show_image_info).
+  void ShowImageInfoDialog();
   void StopAutoPlay();
   // The commands that open a window of their own stop auto-play and hide its dialog.
   void StopAndHideAutoPlay() override;

@@ -140,6 +140,7 @@ void CMivuView::CreateModelessWindows() {
   viewer_windows_->CreateZoomBar(nullptr);
   viewer_windows_->CreateRegionDlg(nullptr);
   viewer_windows_->CreateAutoLoadDlg(nullptr);
+  links.show_image_info = [this] { ShowImageInfoDialog(); };
   settings_host_ = std::make_unique<ViewSettingsHost>(*this, *GetDocument());
   setting_dlg_ = std::make_unique<CSettingDlg>(*settings_host_);
   if (setting_dlg_->CreateHidden(nullptr)) {

@@ -1,6 +1,7 @@
 #include "tests/support/window_driver.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 #include <deque>
 #include <vector>
@@ -10,9 +11,36 @@
 namespace mivu_test {
 
 struct WindowDriver::State {
-  QTimer timer;
+  // Owns the pending polls: they go with it.
+  QObject context;
   std::deque<std::function<bool(win::CWnd*)>> steps;
 };
+
+namespace {
+
+constexpr int kPollMs = 1;
+
+void Poll(WindowDriver::State* state);
+
+void SchedulePoll(WindowDriver::State* state) {
+  QTimer::singleShot(kPollMs, &state->context, [state] { Poll(state); });
+}
+
+void Poll(WindowDriver::State* state) {
+  // The next poll is a timer of its own, so that it also fires inside a modal
+  // loop that a step opens (a timer never fires inside its own handler).
+  SchedulePoll(state);
+  if (state->steps.empty()) return;
+  const std::vector<win::CWnd*> order = win::host::StackingOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    std::function<bool(win::CWnd*)> step = state->steps.front();
+    state->steps.pop_front();
+    if (step(*it)) return;
+    state->steps.push_front(std::move(step));
+  }
+}
+
+}  // namespace
 
 WindowDriver::WindowDriver() : state_(std::make_unique<State>()) {
   win::host::EnsureApplication();
@@ -21,19 +49,7 @@ WindowDriver::WindowDriver() : state_(std::make_unique<State>()) {
   // it when the application's own loop returns: run that loop once, quitting it.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
-  state_->timer.setInterval(0);
-  QObject::connect(&state_->timer, &QTimer::timeout, [state = state_.get()] {
-    if (state->steps.empty()) return;
-    const std::vector<win::CWnd*> order = win::host::StackingOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      // A step may open a modal window itself: it leaves the queue first.
-      std::function<bool(win::CWnd*)> step = state->steps.front();
-      state->steps.pop_front();
-      if (step(*it)) return;
-      state->steps.push_front(std::move(step));
-    }
-  });
-  state_->timer.start();
+  SchedulePoll(state_.get());
 }
 
 WindowDriver::~WindowDriver() = default;

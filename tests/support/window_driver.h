@@ -22,8 +22,9 @@ class WindowDriver {
   // Steps not taken yet.
   int pending() const;
 
- private:
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/cfile.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -169,6 +170,36 @@ TEST(ThumbnailFileTest, LoadReadsTheWholeFileOrNothing) {
     EXPECT_EQ(LoadThumbnailFile(path, picture), 0u) << path;
     EXPECT_TRUE(picture.empty()) << path;
   }
+}
+
+TEST(ThumbnailFileTest, InfoIsWrittenInPlaceIntoAUsableThumbnailOnlyKeepingItsTimes) {
+  mivu_test::TempConfig config;
+  const std::string host = config.Host("c/Thumbs/k");
+  const std::string file = SampleFile() + "tail";  // bytes after the trailer stay too
+  mivu_test::WriteHostFile(host + "/IMG01-kqb.bmp", file);
+  const char* path = "C:\\Thumbs\\k\\IMG01-kqb.bmp";
+  win::CFileStatus before;
+  ASSERT_TRUE(win::CFile::GetStatus(path, before));
+  before.m_mtime -= 3600;  // the picture's time, an hour ago
+  ASSERT_TRUE(win::CFile::SetStatus(path, before));
+
+  ASSERT_EQ(UpdateThumbnailInfo(path, 5, "コメント"), 1);
+  const std::string written = mivu_test::ReadHostFile(host + "/IMG01-kqb.bmp");
+  std::string expected = file;
+  PutLe32(expected, 15478 + kTrailerOrientation, 5);
+  std::memcpy(&expected[15478 + kTrailerComment], "コメント", std::strlen("コメント"));
+  EXPECT_EQ(written, expected);
+  win::CFileStatus after;
+  ASSERT_TRUE(win::CFile::GetStatus(path, after));
+  EXPECT_EQ(after.m_mtime, before.m_mtime);
+
+  // Anything but a usable thumbnail is left as it is.
+  std::string broken = file;
+  broken[0] = 'X';
+  mivu_test::WriteHostFile(host + "/broken-kqb.bmp", broken);
+  EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\broken-kqb.bmp", 5, "x"), 0);
+  EXPECT_EQ(mivu_test::ReadHostFile(host + "/broken-kqb.bmp"), broken);
+  EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\none-kqb.bmp", 5, "x"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "fileops/picture_details.h"
+
+#include <cstring>
+
+#include "folder/back_reference.h"
+#include "platform/cp932.h"
+#include "platform/filesystem.h"
+
+namespace {
+
+constexpr std::size_t kExtensionBytes = 4;  // ".jpg"
+
+bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+}  // namespace
+
+bool IsUsablePictureName(const std::string& name) {
+  if (name.empty() || name.size() + kExtensionBytes > static_cast<std::size_t>(kMaxNameBytes)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (win::IsLeadByte(c)) {
+      if (i + 1 >= name.size() || !IsTrailByte(static_cast<unsigned char>(name[i + 1]))) return false;
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  return win::Cp932ToUtf8(name).has_value();
+}
+
+RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,
+                            const std::string& new_name) {
+  if (index < 0 || index >= table.count || !IsUsablePictureName(new_name)) return RenameOutcome::kRefused;
+  ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  const std::string old_name = entry.name;
+  const std::string old_path = table.open_folder + "\\" + old_name + ".jpg";
+  const std::string new_path = table.open_folder + "\\" + new_name + ".jpg";
+  if (win::_access(new_path.c_str(), 0) == 0) return RenameOutcome::kNameTaken;
+
+  // The thumbnail the entry uses now, in whichever store the lookup finds it.
+  const std::string old_thumbnail = GetThumbnailPath(table, settings, entry);
+  const std::string store = old_thumbnail.substr(0, old_thumbnail.size() -
+                                                        ThumbnailRelativeName(entry.name, entry.tag).size());
+  if (win::rename(old_path.c_str(), new_path.c_str()) != 0) return RenameOutcome::kRefused;
+
+  std::memcpy(entry.name, new_name.c_str(), new_name.size() + 1);
+  // A thumbnail that cannot follow is made again under the new name.
+  win::rename(old_thumbnail.c_str(), (store + ThumbnailRelativeName(entry.name, entry.tag)).c_str());
+  if (settings.scrapbook_shown) {
+    // Without its back-reference the picture could not be sent back, and its
+    // thumbnail on the origin's drive would no longer be found.
+    const std::string old_reference = BackReferencePath(settings.scrapbook_folder, old_name.c_str());
+    if (win::_access(old_reference.c_str(), 0) == 0) {
+      const std::string new_reference = BackReferencePath(settings.scrapbook_folder, entry.name);
+      win::_unlink(new_reference.c_str());  // an orphan: its picture is not there
+      win::rename(old_reference.c_str(), new_reference.c_str());
+    }
+  }
+  return RenameOutcome::kRenamed;
+}
+
+void DeletePicture(FolderTable& table, const StoreSettings& settings, int& index, RemoveEntryListener& listener) {
+  RemoveEntry(table, settings, index, 1, listener);
+}

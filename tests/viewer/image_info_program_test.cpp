@@ -1,0 +1,306 @@
+// The image details dialog in the running program, opened from the grid: the
+// file facts, the orientation and comment written back into the thumbnail, the
+// destination box, and the actions on the file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/message_dlg.h"
+#include "navigation/rename_folder_dlg.h"
+#include "platform/cfile.h"
+#include "platform/gui/common_dialogs.h"
+#include "platform/gui/messages.h"
+#include "platform/process.h"
+#include "res/control_ids.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/window_driver.h"
+#include "thumbs/thumbnail_file.h"
+#include "viewer/image_info_dlg.h"
+#include "viewer/image_wnd.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImageInfoProgramTest : public mivu_test::ProgramFixture {
+ protected:
+  void SetUp() override {
+    win::SetMessageBoxHandler([this](const std::string& text, win::UINT) {
+      boxes.push_back(text);
+      return win::IDOK;
+    });
+  }
+  void TearDown() override {
+    Stop();
+    win::SetCommonDialogHook(nullptr);
+    win::SetMessageBoxHandler(nullptr);
+  }
+  void StartOnPhotos(const std::vector<mivu_test::PictureSpec>& pictures) {
+    MakeStore();
+    MakePictures("c/Photos", pictures);
+    WriteStandardProfile();
+    Start();
+    TickUntilIdle();
+  }
+  ImageEntry& Entry(int index) const { return table().entries[static_cast<std::size_t>(index)]; }
+  std::string ThumbnailOf(int index) const { return view->GetDocument()->GetThumbnailPath(Entry(index)); }
+  std::string Host(const std::string& program_path) const {
+    std::string relative = program_path.substr(3);
+    for (char& c : relative)
+      if (c == '\\') c = '/';
+    return config.root() + "/c/" + relative;
+  }
+  // Opens the details of entry index with a right click on its cell.
+  void RightClick(int index) {
+    const win::POINT at = CellOrigin(view->layout(), index, view->scroll_position);
+    view->SendMessage(win::WM_RBUTTONDOWN, 0,
+                      win::MAKELPARAM(static_cast<unsigned>(at.x + 5), static_cast<unsigned>(at.y + 5)));
+  }
+  // The next details dialog is handed to body, which closes it.
+  void ThenDetails(std::function<void(CImageInfoDlg&)> body) {
+    windows.Then([body](win::CWnd* window) {
+      auto* dialog = dynamic_cast<CImageInfoDlg*>(window);
+      if (dialog == nullptr) return false;
+      body(*dialog);
+      return true;
+    });
+  }
+  // The next rename dialog gets the new name and OK.
+  void ThenRename(const std::string& new_name) {
+    windows.Then([new_name](win::CWnd* window) {
+      auto* dialog = dynamic_cast<CRenameFolderDlg*>(window);
+      if (dialog == nullptr) return false;
+      dialog->SetDlgItemText(IDC_RENAME_NEW, new_name.c_str());
+      Press(*dialog, win::IDOK);
+      return true;
+    });
+  }
+  void ThenPopup() {
+    windows.Then([this](win::CWnd* window) {
+      auto* popup = dynamic_cast<CMessageDlg*>(window);
+      if (popup == nullptr) return false;
+      popups.push_back(popup->m_middle);
+      popup->EndDialog(win::IDOK);
+      return true;
+    });
+  }
+  static void Press(win::CWnd& dialog, int id) {
+    static_cast<win::CButton*>(dialog.GetDlgItem(id))->Click();
+  }
+
+  mivu_test::WindowDriver windows;
+  std::vector<std::string> boxes, popups;
+};
+
+std::string LocalTimeText(const char* label, std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%02d/%02d/%02d %02d:%02d:%02d", label, local.tm_year % 100, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+TEST_F(ImageInfoProgramTest, TurningAndACommentAreWrittenIntoTheThumbnailKeepingItsTimes) {
+  StartOnPhotos({{"a.jpg", 64, 48}, {"b.jpg", 64, 48}});
+  view->SelectEntry(0, 1);
+  view->OnKeyDown(win::VK_SPACE, 1, 0);
+  Tick();  // the image window shows a
+  ASSERT_EQ(g_image_shown, 1);
+  win::CFileStatus before;
+  ASSERT_TRUE(win::CFile::GetStatus(ThumbnailOf(0).c_str(), before));
+  const std::string comment(100, 'c');
+
+  ThenDetails([&](CImageInfoDlg& d) {
+    EXPECT_EQ(d.GetWindowText(), "■ C:\\Photos\\a.jpg のﾌﾟﾛﾊﾟﾃｨ");
+    EXPECT_EQ(d.GetDlgItemText(IDC_INFO_PICTURE_SIZE), "64x48");
+    char size_text[16];
+    std::snprintf(size_text, sizeof size_text, "%4d KB", static_cast<int>(Entry(0).size >> 10));
+    EXPECT_EQ(d.GetDlgItemText(IDC_INFO_FILE_SIZE), size_text);
+    EXPECT_EQ(d.GetDlgItemText(IDC_INFO_CREATED), LocalTimeText("作成：", Entry(0).creation_time));
+    EXPECT_EQ(d.GetDlgItemText(IDC_INFO_MODIFIED), LocalTimeText("更新：", Entry(0).modification_time));
+    EXPECT_EQ(d.IsDlgButtonChecked(IDC_INFO_ROTATE_NONE), win::BST_CHECKED);
+    d.DrawPreview();
+    EXPECT_EQ(d.full_size.cx, 64);
+    Press(d, IDC_INFO_ROTATE_RIGHT);
+    Press(d, IDC_INFO_UPSIDE_DOWN);
+    EXPECT_EQ(d.full_size.cx, 48);  // decoded again, a quarter turn
+    EXPECT_EQ(d.full_size.cy, 64);
+    auto* edit = static_cast<win::CEdit*>(d.GetDlgItem(IDC_INFO_COMMENT));
+    EXPECT_EQ(edit->GetLimitText(), 100);
+    d.SetDlgItemText(IDC_INFO_COMMENT, comment.c_str());
+    Press(d, win::IDOK);
+  });
+  RightClick(0);
+  EXPECT_EQ(windows.pending(), 0);
+
+  std::vector<unsigned char> file;
+  const std::size_t trailer = LoadThumbnailFile(ThumbnailOf(0).c_str(), file);
+  ASSERT_NE(trailer, 0u);
+  EXPECT_EQ(TrailerOrientation(file.data() + trailer), 5);  // 右 with 上下
+  EXPECT_EQ(TrailerComment(file.data() + trailer), comment);
+  win::CFileStatus after;
+  ASSERT_TRUE(win::CFile::GetStatus(ThumbnailOf(0).c_str(), after));
+  EXPECT_EQ(after.m_mtime, before.m_mtime);
+  // The grid holds the thumbnail read again, and the image window shows the turn.
+  ASSERT_NE(Entry(0).info_trailer, nullptr);
+  EXPECT_EQ(TrailerOrientation(Entry(0).info_trailer), 5);
+  EXPECT_EQ(view->full_image_request, 1);
+  Tick();
+  EXPECT_EQ(g_image_wnd->picture_width, 48);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageInfoProgramTest, AHalfTurnAndTheFailedMarkAreKeptWhateverTheControlsShow) {
+  StartOnPhotos({{"a.jpg", 64, 48}, {"b.jpg", 64, 48}});
+  struct Case {
+    const char* name;
+    int stored;
+    int button;  // pressed before OK; 0: none
+    int rotation_shown;
+    int kept;
+  };
+  const Case cases[] = {
+      {"half turn", 8, 0, 2, 8},
+      {"failed to decode", -1, IDC_INFO_ROTATE_RIGHT, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UpdateThumbnailInfo(ThumbnailOf(0).c_str(), c.stored, ""), 1);
+    Entry(0).picture.clear();  // not painted since: the dialog reads the file
+    Entry(0).info_trailer = nullptr;
+    ThenDetails([&](CImageInfoDlg& d) {
+      EXPECT_EQ(d.rotation, c.rotation_shown);
+      EXPECT_FALSE(d.GetDlgItem(IDC_INFO_ROTATE_HALF)->IsWindowVisible());
+      if (c.button != 0) Press(d, c.button);
+      d.DrawPreview();
+      if (c.stored < 0) {
+        EXPECT_EQ(d.full_size.cx, 320);  // black, the file not read
+      }
+      d.SetDlgItemText(IDC_INFO_COMMENT, c.name);
+      Press(d, win::IDOK);
+    });
+    RightClick(0);
+    std::vector<unsigned char> file;
+    const std::size_t trailer = LoadThumbnailFile(ThumbnailOf(0).c_str(), file);
+    ASSERT_NE(trailer, 0u);
+    EXPECT_EQ(TrailerOrientation(file.data() + trailer), c.kept);
+    EXPECT_EQ(TrailerComment(file.data() + trailer), c.name);
+  }
+}
+
+TEST_F(ImageInfoProgramTest, TheDestinationBoxShowsTheTailOfALongDestinationAndTurnsWhiteWhenChosen) {
+  struct Case {
+    std::string destination;
+    std::string shown;
+  };
+  const std::string d28 = "C:\\" + std::string(25, 'x'), d29 = "C:\\" + std::string(26, 'y');
+  std::string double_bytes = "C:";
+  for (int i = 0; i < 14; ++i) double_bytes += "表";  // 30 bytes: the cut falls on a trail byte
+  const Case cases[] = {
+      {d28, d28},
+      {d29, "…" + d29.substr(2)},
+      {double_bytes, "…" + double_bytes.substr(4)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CImageInfoDlg::DestinationText(c.destination), c.shown) << c.destination;
+
+  config.Host("c/Sorted");
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  win::SetCommonDialogHook([this](win::CommonDialogDriver& browser) { browser.ChooseHostFolder(Host("C:\\Sorted")); });
+  ThenDetails([&](CImageInfoDlg& d) {
+    d.OnPaint();
+    win::CClientDC box(&d.destination_box);
+    EXPECT_EQ(box.GetPixel(2, 2), 0xC0C0C0u);  // no destination chosen in this run
+    Press(d, IDC_INFO_CHOOSE_DEST);
+    EXPECT_EQ(d.destination, "C:\\Sorted");
+    EXPECT_EQ(box.GetPixel(2, 2), 0xFFFFFFu);
+    win::PumpWaitingMessages();  // the window system gives the dialog back its activation
+    EXPECT_EQ(win::CWnd::GetFocus(), &d.move_button);
+    Press(d, IDC_INFO_MOVE);
+  });
+  RightClick(0);
+  EXPECT_EQ(view->destination_chosen, 1);
+  EXPECT_EQ(win::GetProfileString("JPEG_DATA", "MOVE_TO", ""), "C:\\Sorted");
+  EXPECT_TRUE(fs::exists(Host("C:\\Sorted\\a.jpg")));
+  EXPECT_EQ(table().count, 1);
+}
+
+TEST_F(ImageInfoProgramTest, RenamingRefusesTakenAndUnfitNamesAndStaysAfterEscape) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  const std::string old_thumbnail = Host(ThumbnailOf(0));
+  ThenDetails([&](CImageInfoDlg& d) {
+    Press(d, IDC_INFO_RENAME);  // runs the rename dialogs and popups queued below
+    EXPECT_EQ(d.file_name, "renamed.jpg");
+    EXPECT_EQ(d.GetWindowText(), "■ C:\\Photos\\renamed.jpg のﾌﾟﾛﾊﾟﾃｨ");
+    d.SendMessage(win::WM_COMMAND, win::MAKEWPARAM(win::IDCANCEL, win::BN_CLICKED), 0);
+  });
+  ThenRename("b");  // taken
+  ThenPopup();
+  ThenRename("x:y");  // no file name
+  ThenPopup();
+  ThenRename(std::string(252, 'n'));  // with ".jpg" longer than an entry holds
+  ThenPopup();
+  ThenRename("renamed");
+  RightClick(0);
+  EXPECT_EQ(windows.pending(), 0);
+  EXPECT_EQ(popups, (std::vector<std::string>{"同じ名前のファイルが存在します", "ファイル名を変更できませんでした",
+                                              "ファイル名を変更できませんでした"}));
+  EXPECT_TRUE(fs::exists(Host("C:\\Photos\\renamed.jpg")));
+  EXPECT_FALSE(fs::exists(Host("C:\\Photos\\a.jpg")));
+  EXPECT_TRUE(fs::exists(Host("C:\\Photos\\b.jpg")));
+  EXPECT_STREQ(Entry(0).name, "renamed");
+  EXPECT_FALSE(fs::exists(old_thumbnail));
+  EXPECT_TRUE(fs::exists(Host(ThumbnailOf(0))));  // the thumbnail followed
+  EXPECT_EQ(StatusText(), "*   1/   2  ...  renamed.jpg");
+}
+
+TEST_F(ImageInfoProgramTest, DeleteRemovesPictureAndThumbnailAtOnce) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  const std::string thumbnail = Host(ThumbnailOf(0));
+  ASSERT_TRUE(fs::exists(thumbnail));
+  ThenDetails([](CImageInfoDlg& d) { Press(d, IDC_INFO_DELETE); });
+  RightClick(0);
+  EXPECT_FALSE(fs::exists(Host("C:\\Photos\\a.jpg")));
+  EXPECT_FALSE(fs::exists(thumbnail));
+  EXPECT_EQ(table().count, 1);
+  EXPECT_EQ(view->CurrentEntryName(), "b");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
+  const std::string out = config.root() + "/argv";
+  setenv("MIVU_ARGV_OUT", out.c_str(), 1);
+  win::WriteProfileString("JPEG_DATA", "IMAGE_EDITOR", MIVU_ARGV_RECORDER);
+  win::WriteProfileInt("JPEG_DATA", "ADD_QUOTATION", 1);
+  MakeStore();
+  MakePictures("c/My Photos", {{"a b.jpg"}});
+  WriteStandardProfile();
+  win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", "C:\\My Photos");
+  Start();
+  TickUntilIdle();
+  ThenDetails([](CImageInfoDlg& d) { Press(d, IDC_INFO_EDIT); });
+  RightClick(0);
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) win::Sleep(10);
+  const std::string argv = mivu_test::ReadHostFile(out);
+  unsetenv("MIVU_ARGV_OUT");
+  const std::string first_argument = argv.substr(argv.find('\0') + 1);
+  EXPECT_EQ(first_argument, config.root() + "/c/My Photos/a b.jpg" + std::string(1, '\0'));
+}
+
+TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
+  StartOnPhotos({{"a.jpg"}});
+  Entry(0).thumbnail_made = 0;
+  int opened = 0;
+  ThenDetails([&opened](CImageInfoDlg& d) {
+    ++opened;
+    d.EndDialog(win::IDCANCEL);
+  });
+  RightClick(0);
+  EXPECT_EQ(opened, 0);
+}
+
+}  // namespace
