@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -71,6 +72,9 @@ TEST_F(BackReferenceTest, ReadsWholeFilesUpTo259BytesOnly) {
   EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "missing", &origin), 0);
   fs::create_directory(Host("folder.src"));
   EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "folder", &origin), 0);
+  // A pipe of that name is no back-reference, and reading it must not wait for a writer.
+  ASSERT_EQ(mkfifo(Host("pipe.src").c_str(), 0600), 0);
+  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pipe", &origin), 0);
 }
 
 TEST_F(BackReferenceTest, AWriteCutShortLeavesNoFile) {
