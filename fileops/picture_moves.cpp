@@ -26,6 +26,17 @@ void RecordMoveAndRemoveBackReference(const FolderTable& table, const StoreSetti
   win::_unlink(path.c_str());
 }
 
+// Moves the picture of entry index out of the scrapbook into folder; its
+// back-reference goes.
+int MoveOutOfScrapbook(FolderTable& table, const StoreSettings& settings, int& index, const std::string& folder,
+                       RemoveEntryListener& listener) {
+  const ImageEntry& entry = table.entries[index];
+  if (MoveImageFile(table.open_folder, folder, PictureFileName(entry)) != 1) return 0;
+  RecordMoveAndRemoveBackReference(table, settings, entry, folder);
+  RemoveEntry(table, settings, index, 0, listener);
+  return 1;
+}
+
 }  // namespace
 
 int MoveEntryToFolder(FolderTable& table, const StoreSettings& settings, int& index, const std::string& folder,
@@ -53,12 +64,8 @@ int MoveEntryToScrapbook(FolderTable& table, const StoreSettings& settings, int&
 int MoveEntryToFolderBehind(FolderTable& table, const StoreSettings& settings, int& index,
                             RemoveEntryListener& listener) {
   if (!ValidIndex(table, index)) return 0;
-  const ImageEntry& entry = table.entries[index];
   // An empty folder behind (the scrapbook was never shown) makes the move refuse.
-  if (MoveImageFile(table.open_folder, table.folder_behind, PictureFileName(entry)) != 1) return 0;
-  RecordMoveAndRemoveBackReference(table, settings, entry, table.folder_behind);
-  RemoveEntry(table, settings, index, 0, listener);
-  return 1;
+  return MoveOutOfScrapbook(table, settings, index, table.folder_behind, listener);
 }
 
 int SendEntryBack(FolderTable& table, const StoreSettings& settings, int& index, RemoveEntryListener& listener) {
@@ -73,8 +80,5 @@ int SendEntryBack(FolderTable& table, const StoreSettings& settings, int& index,
     ShowMessageLine("元のフォルダは存在していません", kSendBackMessageMs);
     return 0;
   }
-  if (MoveImageFile(table.open_folder, origin, PictureFileName(entry)) != 1) return 0;
-  RecordMoveAndRemoveBackReference(table, settings, entry, origin);
-  RemoveEntry(table, settings, index, 0, listener);
-  return 1;
+  return MoveOutOfScrapbook(table, settings, index, origin, listener);
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/message_dlg.h"
 #include "platform/cfile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/messages.h"
 #include "res/resource_ids.h"
+#include "tests/support/popup_step.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/window_driver.h"
 
@@ -45,16 +45,6 @@ class SortProgramTest : public mivu_test::ProgramFixture {
     TickUntilIdle();
   }
   void Command(unsigned id) { g_main_frame->SendMessage(win::WM_COMMAND, id); }
-  // The next message popup is recorded (its middle line) and closed at once.
-  void ExpectPopup() {
-    windows.Then([this](win::CWnd* window) {
-      auto* popup = dynamic_cast<CMessageDlg*>(window);
-      if (popup == nullptr) return false;
-      popups.push_back(popup->m_middle);
-      popup->EndDialog(win::IDOK);
-      return true;
-    });
-  }
   std::string CHost(const std::string& relative) const { return config.root() + "/c/" + relative; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -222,7 +212,7 @@ TEST_F(SortProgramTest, SendingBackWithoutAUsableBackReferenceOrOriginTellsAndKe
     SCOPED_TRACE(c.name);
     popups.clear();
     Select(c.name);
-    ExpectPopup();
+    windows.Then(mivu_test::RecordPopup(&popups));
     Command(ID_SEND_BACK);
     EXPECT_EQ(popups, std::vector<std::string>{c.popup});
     EXPECT_EQ(table().count, 3);

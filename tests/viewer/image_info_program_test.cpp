@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/message_dlg.h"
 #include "navigation/rename_folder_dlg.h"
 #include "platform/cfile.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/messages.h"
 #include "platform/process.h"
 #include "res/control_ids.h"
+#include "tests/support/popup_step.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/window_driver.h"
 #include "thumbs/thumbnail_file.h"
@@ -79,15 +79,7 @@ class ImageInfoProgramTest : public mivu_test::ProgramFixture {
       return true;
     });
   }
-  void ThenPopup() {
-    windows.Then([this](win::CWnd* window) {
-      auto* popup = dynamic_cast<CMessageDlg*>(window);
-      if (popup == nullptr) return false;
-      popups.push_back(popup->m_middle);
-      popup->EndDialog(win::IDOK);
-      return true;
-    });
-  }
+  void ThenPopup() { windows.Then(mivu_test::RecordPopup(&popups)); }
   static void Press(win::CWnd& dialog, int id) {
     static_cast<win::CButton*>(dialog.GetDlgItem(id))->Click();
   }
