@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/cfile.h"
+#include "platform/filesystem.h"
 #include "platform/trash.h"
 
 namespace {
@@ -82,12 +83,14 @@ void DeleteEntry(FolderTable& table, const StoreSettings& settings, int& index, 
   const std::string thumbnail = ReadThumbnail(action.thumbnail_path, thumbnail_status);
   action.thumbnail_creation_time = thumbnail_status.m_ctime;
   action.thumbnail_modification_time = thumbnail_status.m_mtime;
-  // Without a trash the removal below deletes the picture as before, and the
-  // journal says it cannot come back.
   if (std::optional<win::TrashedFile> trashed = win::MoveToTrash(jpeg_path.c_str())) {
     action.trash_file = trashed->file;
     action.trash_info = trashed->info;
+    ProgramUndoJournal().Record(action, thumbnail);
+  } else if (win::_unlink(jpeg_path.c_str()) == 0) {
+    // Without a trash the picture is deleted as before, and the journal says that
+    // it cannot come back; a picture that could not be deleted is no action.
+    ProgramUndoJournal().Record(action);
   }
-  ProgramUndoJournal().Record(action, action.trash_file.empty() ? std::string_view{} : thumbnail);
   RemoveEntry(table, settings, index, 1, listener);
 }
