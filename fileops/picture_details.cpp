@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fileops/undo_record.h"
 #include "folder/back_reference.h"
 #include "platform/cp932.h"
 #include "platform/filesystem.h"
@@ -45,20 +46,26 @@ RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, i
 
   std::memcpy(entry.name, new_name.c_str(), new_name.size() + 1);
   // A thumbnail that cannot follow is made again under the new name.
-  win::rename(old_thumbnail.c_str(), (store + ThumbnailRelativeName(entry.name, entry.tag)).c_str());
+  const std::string new_thumbnail = store + ThumbnailRelativeName(entry.name, entry.tag);
+  win::rename(old_thumbnail.c_str(), new_thumbnail.c_str());
+  std::string old_reference, new_reference;
   if (settings.scrapbook_shown) {
     // Without its back-reference the picture could not be sent back, and its
     // thumbnail on the origin's drive would no longer be found.
-    const std::string old_reference = BackReferencePath(settings.scrapbook_folder, old_name.c_str());
+    old_reference = BackReferencePath(settings.scrapbook_folder, old_name.c_str());
     if (win::_access(old_reference.c_str(), 0) == 0) {
-      const std::string new_reference = BackReferencePath(settings.scrapbook_folder, entry.name);
+      new_reference = BackReferencePath(settings.scrapbook_folder, entry.name);
       win::_unlink(new_reference.c_str());  // an orphan: its picture is not there
       win::rename(old_reference.c_str(), new_reference.c_str());
+    } else {
+      old_reference.clear();
     }
   }
+  RecordRename(table.open_folder, old_name + ".jpg", new_name + ".jpg", old_thumbnail, new_thumbnail, old_reference,
+               new_reference);
   return RenameOutcome::kRenamed;
 }
 
 void DeletePicture(FolderTable& table, const StoreSettings& settings, int& index, RemoveEntryListener& listener) {
-  RemoveEntry(table, settings, index, 1, listener);
+  DeleteEntry(table, settings, index, listener);
 }

@@ -22,5 +22,7 @@ bool IsUsablePictureName(const std::string& name);
 RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,
                             const std::string& new_name);
 
-// Deletes the picture of entry index and its thumbnail at once and removes the entry.
+// Deletes the picture of entry index and its thumbnail at once and removes the
+// entry; the picture goes into the desktop's trash, so that Ctrl+Z or the file
+// manager can bring it back (undo_record.h).
 void DeletePicture(FolderTable& table, const StoreSettings& settings, int& index, RemoveEntryListener& listener);

@@ -133,7 +133,10 @@ Outcome TakeBackRename(const UndoAction& action) {
   const std::string renamed = action.folder + "\\" + action.new_name;
   const std::string original = action.folder + "\\" + action.name;
   if (std::optional<Outcome> refusal = CheckUnchanged(renamed, action)) return *refusal;
-  if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
+  // A change of letter case only: the old name is the picture itself.
+  const bool case_only = win::_mbsicmp(action.name.c_str(), action.new_name.c_str()) == 0;
+  if (!case_only)
+    if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
   if (win::rename(renamed.c_str(), original.c_str()) != 0) return {Outcome::kFailed, kRenameFailed};
   // The thumbnail and the back-reference follow where they are still under their
   // new names and the old ones are free.

@@ -15,6 +15,7 @@
 #include "platform/gui/messages.h"
 #include "platform/process.h"
 #include "res/control_ids.h"
+#include "res/resource_ids.h"
 #include "tests/support/popup_step.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/window_driver.h"
@@ -261,6 +262,64 @@ TEST_F(ImageInfoProgramTest, DeleteRemovesPictureAndThumbnailAtOnce) {
   EXPECT_EQ(table().count, 1);
   EXPECT_EQ(view->CurrentEntryName(), "b");
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImageInfoProgramTest, ADeletedPictureGoesToTheTrashAndCtrlZBringsItBackWithItsComment) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  const std::string thumbnail = ThumbnailOf(0);
+  ASSERT_EQ(UpdateThumbnailInfo(thumbnail.c_str(), 6, "\x8e\xca\x90\x5e comment"), 1);  // 写真
+  win::CFileStatus picture_before, thumbnail_before;
+  ASSERT_TRUE(win::CFile::GetStatus("C:\\Photos\\a.jpg", picture_before));
+  ASSERT_TRUE(win::CFile::GetStatus(thumbnail.c_str(), thumbnail_before));
+  const std::string bytes = mivu_test::ReadHostFile(Host("C:\\Photos\\a.jpg"));
+  ThenDetails([](CImageInfoDlg& d) { Press(d, IDC_INFO_DELETE); });
+  RightClick(0);
+  const std::string trash = config.data_home() + "/Trash";
+  EXPECT_EQ(mivu_test::ReadHostFile(trash + "/files/a.jpg"), bytes);
+  const std::string info = mivu_test::ReadHostFile(trash + "/info/a.jpg.trashinfo");
+  EXPECT_NE(info.find("Path=" + Host("C:\\Photos\\a.jpg") + "\n"), std::string::npos) << info;
+  EXPECT_FALSE(fs::exists(Host(thumbnail)));
+
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_EDIT_UNDO);
+  TickUntilIdle();
+  EXPECT_EQ(mivu_test::ReadHostFile(Host("C:\\Photos\\a.jpg")), bytes);
+  win::CFileStatus picture_after, thumbnail_after;
+  ASSERT_TRUE(win::CFile::GetStatus("C:\\Photos\\a.jpg", picture_after));
+  EXPECT_EQ(picture_after.m_mtime, picture_before.m_mtime);
+  ASSERT_TRUE(win::CFile::GetStatus(thumbnail.c_str(), thumbnail_after));
+  EXPECT_EQ(thumbnail_after.m_mtime, thumbnail_before.m_mtime);
+  EXPECT_FALSE(fs::exists(trash + "/files/a.jpg"));
+  EXPECT_FALSE(fs::exists(trash + "/info/a.jpg.trashinfo"));
+  ASSERT_EQ(table().count, 2);
+  EXPECT_EQ(view->CurrentEntryName(), "a");
+  EXPECT_EQ(Entry(0).thumbnail_made, 1);  // the same thumbnail, not a new one
+  std::vector<unsigned char> file;
+  const std::size_t trailer = LoadThumbnailFile(thumbnail.c_str(), file);
+  ASSERT_NE(trailer, 0u);
+  EXPECT_EQ(TrailerComment(file.data() + trailer), "\x8e\xca\x90\x5e comment");
+  EXPECT_EQ(TrailerOrientation(file.data() + trailer), 6);
+}
+
+TEST_F(ImageInfoProgramTest, CtrlZGivesARenamedPictureAndItsThumbnailTheirOldName) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  const std::string old_thumbnail = Host(ThumbnailOf(0));
+  ThenDetails([](CImageInfoDlg& d) {
+    Press(d, IDC_INFO_RENAME);
+    Press(d, win::IDOK);
+  });
+  ThenRename("c");
+  RightClick(0);
+  TickUntilIdle();
+  ASSERT_TRUE(fs::exists(Host("C:\\Photos\\c.jpg")));
+  ASSERT_FALSE(fs::exists(old_thumbnail));
+
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_EDIT_UNDO);
+  TickUntilIdle();
+  EXPECT_TRUE(fs::exists(Host("C:\\Photos\\a.jpg")));
+  EXPECT_FALSE(fs::exists(Host("C:\\Photos\\c.jpg")));
+  EXPECT_TRUE(fs::exists(old_thumbnail));
+  EXPECT_STREQ(Entry(0).name, "a");
+  EXPECT_EQ(view->CurrentEntryName(), "a");
 }
 
 TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
