@@ -256,7 +256,9 @@ TEST_F(ImageInfoProgramTest, DeleteRemovesPictureAndThumbnailAtOnce) {
   const std::string thumbnail = Host(ThumbnailOf(0));
   ASSERT_TRUE(fs::exists(thumbnail));
   ThenDetails([](CImageInfoDlg& d) { Press(d, IDC_INFO_DELETE); });
-  RightClick(0);
+  view->SelectEntry(0, 1);
+  view->OnKeyDown(win::VK_RETURN, 1, 0);  // Enter opens the details too
+  EXPECT_EQ(windows.pending(), 0);
   EXPECT_FALSE(fs::exists(Host("C:\\Photos\\a.jpg")));
   EXPECT_FALSE(fs::exists(thumbnail));
   EXPECT_EQ(table().count, 1);
@@ -334,7 +336,12 @@ TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
   Start();
   TickUntilIdle();
   ThenDetails([](CImageInfoDlg& d) { Press(d, IDC_INFO_EDIT); });
-  RightClick(0);
+  // A left click in the cell beside the picture opens the details too.
+  const win::POINT cell = CellOrigin(view->layout(), 0, view->scroll_position);
+  const int below_picture = view->layout().cell - 4;
+  view->SendMessage(win::WM_LBUTTONDOWN, 0,
+                    win::MAKELPARAM(static_cast<unsigned>(cell.x + 3), static_cast<unsigned>(cell.y + below_picture)));
+  EXPECT_EQ(windows.pending(), 0);
   for (int i = 0; i < 500 && !fs::exists(out); ++i) win::Sleep(10);
   const std::string argv = mivu_test::ReadHostFile(out);
   unsetenv("MIVU_ARGV_OUT");
