@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,6 +102,25 @@ TEST_F(TrashTest, RestoringPutsTheFileBackOnlyWhereNothingIsInTheWay) {
   EXPECT_FALSE(fs::exists(trashed->file));
   EXPECT_FALSE(fs::exists(trashed->info));
   EXPECT_EQ(win::RestoreFromTrash(*trashed, "C:\\pics\\b.jpg"), win::TrashRestore::kNotInTrash);
+}
+
+TEST_F(TrashTest, AnInfoFileThatCannotBeWrittenLeavesThePictureWhereItWas) {
+  WriteHostFile(pics_ + "/a.jpg", "picture");
+  fs::create_directories(trash_ + "/info");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No byte may be written, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(win::MoveToTrash("C:\\pics\\a.jpg") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadHostFile(pics_ + "/a.jpg"), "picture");
+  EXPECT_TRUE(fs::is_empty(trash_ + "/info"));
 }
 
 TEST_F(TrashTest, ALinkInPlaceOfTheTrashIsNotFollowed) {
