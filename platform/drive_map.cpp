@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/drives_internal.h"
@@ -142,7 +143,18 @@ void ReloadPlatformConfig() {
   ForgetFolderScans();
 }
 
+std::string ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string();
+}
+
 std::optional<DriveInfo> GetDriveMapping(char letter) {
+  if (letter == kProgramDrive) {
+    std::string folder = ExecutableFolder();
+    if (folder.empty()) return std::nullopt;
+    return DriveInfo{std::move(folder), DRIVE_FIXED};
+  }
   letter = static_cast<char>(toupper(static_cast<unsigned char>(letter)));
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return ThreadDrives()[static_cast<std::size_t>(letter - 'A')];

@@ -24,6 +24,13 @@ struct DriveInfo {
   unsigned type = DRIVE_NO_ROOT_DIR;
 };
 // The mapping of a letter ('A'-'Z', either case); nullopt for an unmapped letter.
+// Also kProgramDrive, the folder of the running executable.
 std::optional<DriveInfo> GetDriveMapping(char letter);
+
+// The drive of the program's own files ("@:\mivu.exe", "@:\mivu.man") when no
+// mapped drive holds the executable: no drive list holds it, as it is no letter.
+constexpr char kProgramDrive = '@';
+// The host folder of the running executable; empty when it cannot be read.
+std::string ExecutableFolder();
 
 }  // namespace win

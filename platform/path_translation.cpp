@@ -107,7 +107,7 @@ struct ProgramPathParts {
 std::optional<ProgramPathParts> ParseProgramPath(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return std::nullopt;
   char letter = static_cast<char>(toupper(static_cast<unsigned char>(path[0])));
-  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  if ((letter < 'A' || letter > 'Z') && letter != kProgramDrive) return std::nullopt;
   ProgramPathParts parts{letter, {}};
   std::string current;
   auto finish = [&parts, &current] {

@@ -116,8 +116,10 @@ DWORD timeGetTime() {
 }
 
 // The executable's path through the drive map, with ".exe" appended as the
-// program expects of its own name. An executable that no mapped drive holds has
-// no program path: the result is 0 and an empty buffer, as for a failure on Windows.
+// program expects of its own name. An executable that no mapped drive holds is
+// named on the program drive ("@:\mivu.exe"), so that the files beside it (its
+// help) are found wherever it runs; the result is 0 and an empty buffer only
+// when the executable cannot be read at all, as for a failure on Windows.
 DWORD GetModuleFileName(void* /*module*/, char* buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = '\0';
@@ -126,7 +128,12 @@ DWORD GetModuleFileName(void* /*module*/, char* buffer, DWORD size) {
   if (n <= 0 || static_cast<std::size_t>(n) >= host.size()) return 0;
   host.resize(static_cast<std::size_t>(n));
   std::optional<std::string> path = ToProgramPath(host);
-  if (!path) return 0;
+  if (!path) {
+    const std::size_t slash = host.rfind('/');
+    std::optional<std::string> name = HostNameToProgramName(std::string_view(host).substr(slash + 1));
+    if (!name) return 0;
+    path = std::string(1, kProgramDrive) + ":\\" + *name;
+  }
   *path += kExeSuffix;
   // As Windows does: a path that does not fit is cut, ends with NUL, and the
   // result is the buffer's size.

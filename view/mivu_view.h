@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/window_positions.h"
+#include "dialogs/help_dlg.h"
 #include "fileops/file_move.h"
 #include "folder/load_folder.h"
 #include "navigation/navigation_host.h"
@@ -37,7 +39,8 @@ class CMivuView : public win::CScrollView,
                   private ThumbStepView,
                   private ThumbMakerHost,
                   private ViewerHost,
-                  private NavigationHost {
+                  private NavigationHost,
+                  private HelpHost {
  public:
   CMivuView();
   ~CMivuView() override;
@@ -178,6 +181,8 @@ class CMivuView : public win::CScrollView,
   void StopAndHideAutoPlay() override;
   // Command 32793, also run by the start-up check when set-up is needed.
   void ToggleSettings();
+  // Commands 32798 and 32818 (F1), also run by the start-up check.
+  void ToggleHelp();
   int OpenByDblClk() const;
   void StartUpCheck();
   void SetScrollSizesForLayout();
@@ -220,8 +225,14 @@ class CMivuView : public win::CScrollView,
   // NavigationHost (FocusBack and StopAndHideAutoPlay above)
   void OpenFolder(const std::string& path) override;
   std::string ScrapbookFolder() override;
+  // HelpHost
+  void GiveFocusBack() override { focus_back = 1; }
 
   void CreateModelessWindows();
+  // The position memory of the seven modeless windows, once they all exist.
+  void RememberWindowPositions();
+  // Clears the help viewer's pointer and deletes it.
+  void WithdrawHelpDlg();
   // Clears the settings dialog's pointer and deletes it.
   void WithdrawSettingDlg();
   // The column counts, the orderly-end marker, the DrawDib handle.
@@ -236,6 +247,8 @@ class CMivuView : public win::CScrollView,
   // The host outlives the dialog that holds a reference to it.
   std::unique_ptr<ViewSettingsHost> settings_host_;
   std::unique_ptr<CSettingDlg> setting_dlg_;
+  std::unique_ptr<CHelpDlg> help_dlg_;
+  std::unique_ptr<WindowPositions> window_positions_;
   // Made at the first creation; its threads live until the view goes.
   std::unique_ptr<ThumbWorkers> thumb_workers_;
   // Taken from the workers and not yet shown (a tick shows a bounded number).

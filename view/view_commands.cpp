@@ -40,6 +40,8 @@ void CMivuView::MapCommands() {
     if (g_auto_load_dlg != nullptr) g_auto_load_dlg->ToggleShown();
   });
   MapCommand(ID_SETTINGS, [this] { ToggleSettings(); });
+  MapCommand(ID_HELP_VIEWER, [this] { ToggleHelp(); });
+  MapCommand(ID_HELP_KEY, [this] { ToggleHelp(); });
   for (win::UINT id : {ID_OPEN_FOLDER, ID_OPEN_FOLDER_BUTTON}) {
     MapCommand(id, [this] {
       if (navigation_windows_ != nullptr) navigation_windows_->ShowFolderChooser();
@@ -62,6 +64,10 @@ void CMivuView::StopAndHideAutoPlay() {
 void CMivuView::ToggleSettings() {
   StopAndHideAutoPlay();
   if (g_setting_dlg != nullptr) g_setting_dlg->ToggleShown();
+}
+
+void CMivuView::ToggleHelp() {
+  if (g_help_dlg != nullptr) g_help_dlg->ToggleShown();
 }
 
 int CMivuView::OpenByDblClk() const { return g_setting_dlg != nullptr ? g_setting_dlg->open_by_dblclk : 0; }

@@ -7,15 +7,20 @@
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
 #include "app/start_mode.h"
+#include "dialogs/help_dlg.h"
 #include "dialogs/setting_dlg.h"
 #include "dialogs/setting_folders.h"
 #include "dialogs/view_settings_host.h"
+#include "navigation/sel_folder_dlg.h"
+#include "navigation/usr_folder_dlg.h"
 #include "platform/gui/input.h"
 #include "platform/profile.h"
 #include "thumbs/dib_draw.h"
 #include "thumbs/wait_cursor.h"
 #include "view/mivu_view.h"
 #include "viewer/auto_load_dlg.h"
+#include "viewer/image_wnd.h"
+#include "viewer/region_dlg.h"
 
 // The first layout replaces this total height.
 constexpr int kInitialScrollHeight = 1300;
@@ -28,6 +33,7 @@ CMivuView::CMivuView() {
 
 CMivuView::~CMivuView() {
   WithdrawSettingDlg();
+  WithdrawHelpDlg();
   CancelThumbnailCreation();
   ProgramThumbMaker().SetHost(nullptr);
   if (g_view == this) g_view = nullptr;
@@ -92,7 +98,12 @@ void CMivuView::StartUpCheck() {
   bool set_up_needed = !ThumbnailStoreComplete(doc->thumbnail_folder);
   if (!FolderExists(doc->scrapbook_folder, 1)) set_up_needed = true;
   if (set_up_needed) {
-    // The user sets the folders up in the settings dialog; no folder is opened.
+    // The user sets the folders up in the settings dialog, with the manual's first
+    // topic beside it; no folder is opened.
+    if (g_help_shown == 0 && g_help_dlg != nullptr) {
+      ToggleHelp();
+      g_help_dlg->SelectTopic(0);
+    }
     ToggleSettings();
     return;
   }
@@ -111,6 +122,9 @@ void CMivuView::SaveViewSettings() {
   // then the folder chooser and the history; the picture windows go auto-play
   // first, image window last.
   WithdrawSettingDlg();
+  WithdrawHelpDlg();
+  links.position_tick = nullptr;
+  window_positions_.reset();
   links.show_folder_chooser = nullptr;
   links.hide_folder_chooser = nullptr;
   links.add_to_history = nullptr;
@@ -147,6 +161,35 @@ void CMivuView::CreateModelessWindows() {
     g_setting_dlg = setting_dlg_.get();
     g_setting_shown = 0;
   }
+  help_dlg_ = std::make_unique<CHelpDlg>(static_cast<HelpHost&>(*this));
+  if (help_dlg_->CreateHidden(nullptr)) {
+    g_help_dlg = help_dlg_.get();
+    g_help_shown = 0;
+  }
+  RememberWindowPositions();
+}
+
+void CMivuView::RememberWindowPositions() {
+  // In the order they are restored.
+  window_positions_ = std::make_unique<WindowPositions>(std::vector<PositionedWindow>{
+      {"DlgImage", "300 120", [] { return static_cast<win::CWnd*>(g_image_wnd); },
+       []() -> int* { return g_image_wnd != nullptr ? &g_image_wnd->position_savable : nullptr; }},
+      {"DlgRegion", "300 300", [] { return static_cast<win::CWnd*>(g_region_dlg); }, nullptr},
+      {"DlgAutoLoad", "100 110", [] { return static_cast<win::CWnd*>(g_auto_load_dlg); }, nullptr},
+      {"DlgUsrFolder", "400  30", [] { return static_cast<win::CWnd*>(g_usr_folder_dlg); }, nullptr},
+      {"DlgSelFolder", "450  30", [] { return static_cast<win::CWnd*>(g_sel_folder_dlg); }, nullptr},
+      {"DlgSetting", "369 160", [] { return static_cast<win::CWnd*>(g_setting_dlg); }, nullptr},
+      {"DlgHelp", " 35 105", [] { return static_cast<win::CWnd*>(g_help_dlg); }, nullptr},
+  });
+  links.position_tick = [this] { window_positions_->Tick(screen_rect); };
+}
+
+void CMivuView::WithdrawHelpDlg() {
+  if (g_help_dlg == help_dlg_.get()) {
+    g_help_dlg = nullptr;
+    g_help_shown = 0;
+  }
+  help_dlg_.reset();
 }
 
 void CMivuView::WithdrawSettingDlg() {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drives.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -59,10 +60,13 @@ TEST(ProcessTest, ModuleFileNameIsTheExecutableWithExe) {
   EXPECT_EQ(win::GetModuleFileName(nullptr, buffer, 5), 5u);
   EXPECT_EQ(std::string(buffer), expected.substr(0, 4));
 
-  // No drive holds the executable: no program path.
+  // No drive holds the executable: it is named on the program drive, which
+  // reaches the files beside it and is in no drive list.
   config.SetDrives({"C: fixed " + config.Host("c")});
-  EXPECT_EQ(win::GetModuleFileName(nullptr, buffer, sizeof buffer), 0u);
-  EXPECT_EQ(buffer[0], '\0');
+  const std::string on_program_drive = "@:\\" + name + ".exe";
+  EXPECT_EQ(win::GetModuleFileName(nullptr, buffer, sizeof buffer), on_program_drive.size());
+  EXPECT_EQ(std::string(buffer), on_program_drive);
+  EXPECT_EQ(win::ToHostPath("@:\\" + name), exe);
 }
 
 // Runs the recorder through _spawnl and returns the arguments it received.
