@@ -1,6 +1,7 @@
 #include "dialogs/help_dlg.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/program_windows.h"
 #include "dialogs/help_topics.h"
@@ -28,7 +29,7 @@ std::string HelpFilePath() {
 
 }  // namespace
 
-CHelpDlg::CHelpDlg(HelpHost& host) : host_(host) {
+CHelpDlg::CHelpDlg(HelpHost& host, std::string help_file) : host_(host), help_file_(std::move(help_file)) {
   MapControl(win::CBN_SELCHANGE, IDC_HELP_TOPICS, [this] { ShowTopic(); });
 }
 
@@ -52,7 +53,7 @@ void CHelpDlg::OnShowWindow(win::BOOL show, win::UINT status) {
 }
 
 void CHelpDlg::Load() {
-  const std::string path = HelpFilePath();
+  const std::string path = help_file_.empty() ? HelpFilePath() : help_file_;
   if (path.empty()) return;
   win::CFile file;
   // A missing file leaves the viewer empty; the next showing tries again.

@@ -18,7 +18,8 @@ class HelpHost {
 
 class CHelpDlg : public win::CDialog {
  public:
-  explicit CHelpDlg(HelpHost& host);
+  // help_file: the manual to read; empty for the program's own.
+  explicit CHelpDlg(HelpHost& host, std::string help_file = {});
 
   // Creates the viewer from its template, hidden and topmost.
   win::BOOL CreateHidden(win::CWnd* parent);
@@ -43,6 +44,7 @@ class CHelpDlg : public win::CDialog {
   void EnableNext(int k);
 
   HelpHost& host_;
+  std::string help_file_;
   bool loaded_ = false;
   std::vector<std::string> texts_;
   win::CComboBox topics_;
