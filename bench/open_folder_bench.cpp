@@ -1,5 +1,5 @@
-// OpenFolder of a folder of 1,000 camera files (".JPG") whose thumbnails all
-// exist, in the running program, against reading the status of those 2,000
+// OpenFolder of a folder of 10,000 camera files (".JPG") whose thumbnails all
+// exist, in the running program, against reading the status of those 20,000
 // files with a plain stat of their exact host names (the reference).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kFiles = 1000;
+constexpr int kFiles = 10'000;
 
 bench_program::ProgramOnCameraFolder& Program() {
   static bench_program::ProgramOnCameraFolder program(kFiles);

@@ -1,19 +1,24 @@
 // A full PaintGrid of a 1,200 × 900 view with 4 and with 15 columns of loaded
-// thumbnails, against the 100 ms tick it must fit into; and the peak memory of
-// a 1,000-picture folder once every row has been painted. The view needs a
+// thumbnails, against the 100 ms tick it must fit into; and a 10,000-picture
+// folder paged through from top to bottom with the scroll bar's page down, a
+// tick each: the slowest and the mean repaint, and the peak memory, which the
+// budget of loaded thumbnails bounds. The view needs a
 // screen larger than 1,200 × 900: run it under X, for example
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb paint_grid_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "bench/bench_program.h"
+#include "platform/gui/messages.h"
 
 namespace {
 
-constexpr int kFiles = 1000;
+constexpr int kFiles = 10'000;
 constexpr double kTickMs = 100.0;
 
 bench_program::ProgramOnCameraFolder& Program() {
@@ -52,28 +57,43 @@ void BM_PaintGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintGrid)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond);
 
-// Scrolls through the whole folder row by row with full paints, so that every
-// thumbnail is loaded, and reports the peak memory.
-void BM_PaintWholeFolder(benchmark::State& state) {
+// Pages through the whole folder as a user does with Page Down on the scroll
+// bar; each page is repainted by the timer's next tick, which is what is timed.
+void BM_PageDownWholeFolder(benchmark::State& state) {
   bench_program::ProgramOnCameraFolder& program = Program();
   CMivuView& view = program.view();
   program.SetClientSize(1200, 900);
   view.SetColumns(4);
   const double before = PeakMemoryKb();
+  double slowest_ms = 0, total_ms = 0;
+  int pages = 0;
   for (auto _ : state) {
-    for (int index = 0; index < kFiles; index += view.current_columns()) {
-      view.SelectEntry(index, 0);
-      view.scroll_position = view.GetScrollPosition();
-      view.PaintGrid(1);
+    view.OnVScroll(win::SB_TOP, 0, nullptr);
+    program.Tick();
+    for (int last_y = -1; view.GetScrollPosition().y != last_y;) {
+      last_y = view.GetScrollPosition().y;
+      view.OnVScroll(win::SB_PAGEDOWN, 0, nullptr);
+      win::PumpWaitingMessages();
+      const auto start = std::chrono::steady_clock::now();
+      view.OnTimer(kViewTimerId);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      win::PumpWaitingMessages();
+      slowest_ms = std::max(slowest_ms, ms);
+      total_ms += ms;
+      ++pages;
     }
   }
+  const FolderTable& table = view.GetDocument()->table();
   int loaded = 0;
-  for (int i = 0; i < kFiles; ++i) loaded += view.GetDocument()->table().entries[static_cast<std::size_t>(i)].picture.empty() ? 0 : 1;
+  for (int i = 0; i < table.count; ++i) loaded += table.entries[static_cast<std::size_t>(i)].picture.empty() ? 0 : 1;
+  state.counters["pages"] = pages;
+  state.counters["slowest_tick_fraction"] = slowest_ms / kTickMs;
+  state.counters["mean_tick_fraction"] = pages > 0 ? total_ms / pages / kTickMs : 0;
   state.counters["loaded_thumbnails"] = loaded;
-  state.counters["peak_kB"] = PeakMemoryKb();
-  state.counters["peak_kB_before_scroll"] = before;
+  state.counters["peak_MB"] = PeakMemoryKb() / 1024;
+  state.counters["peak_MB_before_scroll"] = before / 1024;
 }
-BENCHMARK(BM_PaintWholeFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDownWholeFolder)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

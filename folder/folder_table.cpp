@@ -1,6 +1,9 @@
 #include "folder/folder_table.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLength + 1]) {
   // The sum of size and creation time wraps at 32 bits. Taken as a signed value, a
@@ -33,4 +36,27 @@ void ClearTable(FolderTable& table) {
   table.count = 0;
   table.changed = 0;
   table.missing_thumbnails = 0;
+}
+
+int LetGoOfOldPictures(FolderTable& table, int keep, int first, int last, int pinned) {
+  std::vector<std::pair<std::uint64_t, int>> candidates;  // (last drawn, index)
+  int loaded = 0;
+  for (int i = 0; i < table.count; ++i) {
+    const ImageEntry& entry = table.entries[static_cast<std::size_t>(i)];
+    if (entry.picture.empty()) continue;
+    ++loaded;
+    if (i == pinned || (i >= first && i <= last)) continue;
+    candidates.emplace_back(entry.last_drawn, i);
+  }
+  const std::size_t excess = static_cast<std::size_t>(std::max(loaded - std::max(keep, 0), 0));
+  const std::size_t dropped = std::min(excess, candidates.size());
+  if (dropped == 0) return loaded;
+  std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(dropped - 1),
+                   candidates.end());
+  for (std::size_t k = 0; k < dropped; ++k) {
+    ImageEntry& entry = table.entries[static_cast<std::size_t>(candidates[k].second)];
+    std::vector<unsigned char>().swap(entry.picture);
+    entry.info_trailer = nullptr;
+  }
+  return loaded - static_cast<int>(dropped);
 }

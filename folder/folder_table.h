@@ -82,3 +82,9 @@ void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLengt
 void ClearTable(FolderTable& table);
 // Empties the name and tag, frees the picture, zeroes the trailer pointer, the flag and the size.
 void ClearEntry(FolderTable& table, int index);
+
+// Lets go of the loaded pictures drawn longest ago until at most keep are
+// loaded, never those of entries first … last or of entry pinned (the visible
+// cells and the current entry), which may leave more. A picture let go is read
+// from its file again when it is next drawn. Returns how many stay loaded.
+int LetGoOfOldPictures(FolderTable& table, int keep, int first, int last, int pinned);

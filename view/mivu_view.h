@@ -3,6 +3,7 @@
 // keys and the mouse, and the 100 ms timer that serves every deferred request.
 // Handlers change the view's state and raise requests; OnTimer serves one per tick.
 #include <deque>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,11 @@ class CMivuView : public win::CScrollView,
                   private NavigationHost,
                   private HelpHost {
  public:
+  // Thumbnails kept loaded besides the visible cells' (about 32 MB), and the
+  // loads between two sweeps for those to let go.
+  static constexpr int kKeptThumbnails = 2000;
+  static constexpr int kLoadsPerSweep = 256;
+
   CMivuView();
   ~CMivuView() override;
 
@@ -164,6 +170,9 @@ class CMivuView : public win::CScrollView,
  private:
   FolderTable& table() const;
   void LoadCellPicture(ImageEntry& entry);
+  // Lets go of the thumbnails drawn longest ago beyond the budget, keeping the
+  // visible cells' and the current entry's.
+  void LetGoOfOldThumbnails();
   void DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RECT& image, const win::RECT& cell_rect,
                    win::POINT origin, win::COLORREF text_color);
   void ServeIdleWork();
@@ -259,6 +268,8 @@ class CMivuView : public win::CScrollView,
   win::POINT last_painted_scroll_{};
   int last_full_paint_y_ = 0;
   unsigned tick_count_ = 0;
+  std::uint64_t cells_drawn_ = 0;  // the stamp of the cell drawn last
+  int loads_since_sweep_ = 0;
   unsigned last_auto_play_tick_ = 0;
   win::DWORD last_enter_time_ = 0;
 };

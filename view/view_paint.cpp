@@ -79,6 +79,12 @@ void CMivuView::LoadCellPicture(ImageEntry& entry) {
   if (TrailerOrientation(info) > 0) RotateThumbnail(info);
 }
 
+void CMivuView::LetGoOfOldThumbnails() {
+  loads_since_sweep_ = 0;
+  const EntryRange visible = VisibleEntries(layout_, scroll_position.y, table().count);
+  LetGoOfOldPictures(table(), kKeptThumbnails, visible.first, visible.last, current_entry);
+}
+
 void CMivuView::PaintGrid(int all) {
   repaint_all = 0;
   ComputeGridLayout();
@@ -142,7 +148,10 @@ void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
     LoadCellPicture(entry);
     // A thumbnail marked as made that cannot be read leaves the cell unpainted.
     if (entry.picture.empty()) return;
+    ++loads_since_sweep_;
   }
+  entry.last_drawn = ++cells_drawn_;
+  if (loads_since_sweep_ >= kLoadsPerSweep) LetGoOfOldThumbnails();
   const GridLayout& l = layout_;
   const win::COLORREF cell_color = index == current_entry ? sel_color : back_color;
   const win::COLORREF text_color = TextColorOn(cell_color);

@@ -124,4 +124,32 @@ TEST(FolderTableTest, MovingAnEntryKeepsItsTrailerPointerValid) {
   EXPECT_EQ(target.picture.data() + 15478, trailer);
 }
 
+
+TEST(FolderTableTest, LettingGoDropsThePicturesDrawnLongestAgoButNeverThePinnedOnes) {
+  auto table = std::make_unique<FolderTable>();
+  table->count = 10;
+  // Entry i was drawn at time 100 − 10 i: entry 9 longest ago. Entry 4 holds no picture.
+  for (int i = 0; i < 10; ++i) {
+    ImageEntry& entry = table->entries[static_cast<std::size_t>(i)];
+    if (i == 4) continue;
+    entry.picture.assign(100, 1);
+    entry.info_trailer = entry.picture.data();
+    entry.last_drawn = static_cast<std::uint64_t>(100 - 10 * i);
+  }
+  auto loaded = [&] {
+    std::string marks;
+    for (int i = 0; i < 10; ++i) marks += table->entries[static_cast<std::size_t>(i)].picture.empty() ? '.' : 'x';
+    return marks;
+  };
+  // Visible 7 … 8 and current 9 stay though drawn longest ago.
+  EXPECT_EQ(LetGoOfOldPictures(*table, 5, 7, 8, 9), 5);
+  EXPECT_EQ(loaded(), "xx.....xxx");
+  EXPECT_EQ(table->entries[5].info_trailer, nullptr);
+  // Within the budget, nothing changes; pinned entries may exceed it.
+  EXPECT_EQ(LetGoOfOldPictures(*table, 5, 7, 8, 9), 5);
+  EXPECT_EQ(LetGoOfOldPictures(*table, 0, 0, 9, -1), 5);
+  EXPECT_EQ(LetGoOfOldPictures(*table, 0, -1, -1, 1), 1);
+  EXPECT_EQ(loaded(), ".x........");
+}
+
 }  // namespace
