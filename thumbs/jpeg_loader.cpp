@@ -17,6 +17,8 @@
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+// After jpeglib.h: the warning codes of the library's end-of-data handling.
+#include <jerror.h>
 
 #include "platform/drives.h"
 #include "thumbs/exif_orientation.h"
@@ -104,8 +106,12 @@ int SavedExifOrientation(const jpeg_decompress_struct& cinfo) {
   return 0;
 }
 
-bool DecodeJpegFile(const unsigned char* file, std::size_t file_size, DecodeTarget& target,
-                    win::SIZE* full_size, win::SIZE* decoded_size, int* exif_orientation = nullptr) {
+class FileReader;
+// Makes the file the decoder's source (defined with the reader below).
+void UseAsSource(FileReader& file, j_decompress_ptr cinfo);
+
+bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size, win::SIZE* decoded_size,
+                    int* exif_orientation = nullptr) {
   jpeg_decompress_struct cinfo;
   JumpingErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.manager);
@@ -116,7 +122,7 @@ bool DecodeJpegFile(const unsigned char* file, std::size_t file_size, DecodeTarg
     return false;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, file, static_cast<unsigned long>(file_size));
+  UseAsSource(file, &cinfo);
   // APP1 segments are kept (up to their 64 KB limit) only when their orientation is asked for.
   if (exif_orientation != nullptr) jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
@@ -193,74 +199,128 @@ void AdviseHugePages(unsigned char* block, std::size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// A file's bytes, read whole in one call: the library's own file source reads 4 KB
-// at a time, a system call each, which costs a thumbnail of a 640 × 480
-// photograph more than its colour reduction. The storage is kept from one
-// picture to the next, except a rare very large file's.
-class FileBytes {
+// A file as the decoder reads it: whole in one call when it fits the buffer
+// (almost every photograph; the library's own file source reads 4 KB at a time,
+// a system call each, which costs a thumbnail of a 640 × 480 photograph more
+// than its colour reduction), else in pieces of the buffer's size as the decoder
+// asks for them. Data after the picture is never read, and memory stays within
+// the buffer however large the file. Loads run one at a time in each thread (the
+// program's, each job of the thumbnail tool's), so one buffer per thread serves
+// them all.
+class FileReader {
  public:
-  // False when the file cannot be opened or read. A file cut while being read
-  // gives what was there, which decodes as a truncated file.
-  bool Read(const char* path) {
-    size_ = 0;
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  // False when the file cannot be opened or is not a regular file (a named pipe
+  // named like a picture is refused at once instead of waited on). A file cut
+  // while being read gives what was there, which decodes as a truncated file.
+  bool Open(const char* path) {
     if (!path) return false;
     const std::optional<std::string> host = win::ToHostPath(path);
     if (!host) return false;
-    int fd;
     do {
-      fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    const bool read_whole = ReadFrom(fd);
-    close(fd);
-    return read_whole;
+      fd_ = open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // The file as long as it was when opened; what is appended later is the
+    // next picture's concern, as if it had been read a moment earlier.
+    left_ = static_cast<std::size_t>(st.st_size);
+    return Buffer().Reserve(std::min(left_, kPieceBytes));
   }
-  const unsigned char* data() const { return data_.get(); }
-  std::size_t size() const { return size_; }
-  void Trim() {
-    constexpr std::size_t kKeptBytes = 16 << 20;
-    if (capacity_ > kKeptBytes) {
-      data_.reset();
-      capacity_ = size_ = 0;
-    }
+  void Attach(j_decompress_ptr cinfo) {
+    source_.manager.init_source = [](j_decompress_ptr) {};
+    source_.manager.fill_input_buffer = Fill;
+    source_.manager.skip_input_data = Skip;
+    source_.manager.resync_to_restart = jpeg_resync_to_restart;
+    source_.manager.term_source = [](j_decompress_ptr) {};
+    source_.manager.bytes_in_buffer = 0;
+    source_.manager.next_input_byte = nullptr;
+    source_.reader = this;
+    cinfo->src = &source_.manager;
   }
 
  private:
-  bool ReadFrom(int fd) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    // The file as long as it was when opened; what is appended later is the
-    // next picture's concern, as if it had been read a moment earlier.
-    const std::size_t length = static_cast<std::size_t>(st.st_size);
-    if (!Reserve(length)) return false;
-    while (size_ < length) {
-      const ssize_t n = read(fd, data_.get() + size_, length - size_);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      size_ += static_cast<std::size_t>(n);
+  // Files up to this size are read in one call.
+  static constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+
+  struct Storage {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t capacity = 0;
+    bool Reserve(std::size_t bytes) {
+      if (bytes <= capacity && data) return true;
+      // At least a byte, so that an empty file still has storage to point at.
+      data.reset(new (std::nothrow) unsigned char[std::max<std::size_t>(bytes, 1)]);
+      capacity = data ? bytes : 0;
+      return data != nullptr;
     }
-    return true;
+  };
+  static Storage& Buffer() {
+    thread_local Storage storage;
+    return storage;
   }
-  bool Reserve(std::size_t bytes) {
-    if (bytes <= capacity_ && data_) return true;
-    // At least a byte, so that an empty file still has storage to point at.
-    data_.reset(new (std::nothrow) unsigned char[std::max<std::size_t>(bytes, 1)]);
-    capacity_ = data_ ? bytes : 0;
-    return data_ != nullptr;
+  struct Source {
+    jpeg_source_mgr manager;  // first: the library hands back a pointer to it
+    FileReader* reader;
+  };
+  static FileReader& ReaderOf(j_decompress_ptr cinfo) { return *reinterpret_cast<Source*>(cinfo->src)->reader; }
+
+  static boolean Fill(j_decompress_ptr cinfo) {
+    FileReader& reader = ReaderOf(cinfo);
+    Storage& buffer = Buffer();
+    std::size_t got = 0;
+    const std::size_t wanted = std::min(reader.left_, buffer.capacity);
+    while (got < wanted) {
+      const ssize_t n = read(reader.fd_, buffer.data.get() + got, wanted - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    reader.left_ = got < wanted ? 0 : reader.left_ - got;
+    if (got == 0) {
+      // As the library's own sources do at the end of the data: a warning and an
+      // end-of-image marker, so that a cut file decodes with grey rows.
+      static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+      cinfo->src->next_input_byte = kEndOfImage;
+      cinfo->src->bytes_in_buffer = 2;
+      return TRUE;
+    }
+    cinfo->src->next_input_byte = buffer.data.get();
+    cinfo->src->bytes_in_buffer = got;
+    return TRUE;
+  }
+  // Large markers (a camera's preview picture) are stepped over without reading them.
+  static void Skip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* source = cinfo->src;
+    const auto skip = static_cast<std::size_t>(count);
+    if (skip <= source->bytes_in_buffer) {
+      source->next_input_byte += skip;
+      source->bytes_in_buffer -= skip;
+      return;
+    }
+    FileReader& reader = ReaderOf(cinfo);
+    const std::size_t beyond = skip - source->bytes_in_buffer;
+    source->bytes_in_buffer = 0;
+    if (beyond >= reader.left_ || lseek(reader.fd_, static_cast<off_t>(beyond), SEEK_CUR) < 0) {
+      reader.left_ = 0;
+      return;
+    }
+    reader.left_ -= beyond;
   }
 
-  std::unique_ptr<unsigned char[]> data_;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
+  int fd_ = -1;
+  std::size_t left_ = 0;  // bytes of the file not read yet
+  Source source_{};
 };
 
-// Loads run one at a time in each thread (the program's, each job of the
-// thumbnail tool's), so one file buffer per thread serves them all.
-FileBytes& ThreadFileBytes() {
-  thread_local FileBytes bytes;
-  return bytes;
-}
+void UseAsSource(FileReader& file, j_decompress_ptr cinfo) { file.Attach(cinfo); }
 
 // The thumbnail decode: bottom-up rows straight into the creator's buffer.
 class ThumbnailTarget final : public DecodeTarget {
@@ -410,12 +470,11 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
   }
   if (orientation < -1 || orientation > 7) return nullptr;
   ShowWaitCursor();
-  FileBytes& file = ThreadFileBytes();
-  if (!file.Read(path)) return nullptr;
+  FileReader file;
+  if (!file.Open(path)) return nullptr;
   DisplayTarget target(*size, orientation);
   win::SIZE decoded;
-  const bool decoded_ok = DecodeJpegFile(file.data(), file.size(), target, full_size, &decoded);
-  file.Trim();
+  const bool decoded_ok = DecodeJpegFile(file, target, full_size, &decoded);
   if (!decoded_ok) return nullptr;
   *size = decoded;
   return target.TakePicture();
@@ -425,11 +484,9 @@ int DecodeJpegForThumbnail(const char* path, win::SIZE* full_size, win::SIZE* de
                            std::vector<unsigned char>& buffer, int* exif_orientation) {
   if (exif_orientation != nullptr) *exif_orientation = 0;
   ShowWaitCursor();
-  FileBytes& file = ThreadFileBytes();
-  if (!file.Read(path)) return 0;
+  FileReader file;
+  if (!file.Open(path)) return 0;
   ThumbnailTarget target(buffer);
-  const bool decoded_ok =
-      DecodeJpegFile(file.data(), file.size(), target, full_size, decoded_size, exif_orientation);
-  file.Trim();
+  const bool decoded_ok = DecodeJpegFile(file, target, full_size, decoded_size, exif_orientation);
   return decoded_ok ? 1 : 0;
 }

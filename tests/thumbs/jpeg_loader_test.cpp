@@ -1,6 +1,10 @@
 #include "thumbs/jpeg_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -454,6 +458,60 @@ TEST_F(JpegLoaderTest, LoadersShowTheWaitCursor) {
   SetWaitCursorHandler(nullptr);
   EXPECT_TRUE(LoadJpegImage(path.c_str(), &full, &size, 0));
   EXPECT_EQ(wait_cursor_calls, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A named pipe named like a picture is refused at once (a blocking open would
+// stop here for good).
+TEST_F(JpegLoaderTest, APipeNamedLikeAPictureFailsWithoutWaiting) {
+  ASSERT_EQ(mkfifo((config_.Host("c") + "/pipe.jpg").c_str(), 0666), 0);
+  alarm(20);
+  win::SIZE full, size{0, 0};
+  EXPECT_FALSE(LoadJpegImage("C:\\pipe.jpg", &full, &size, 0));
+  std::vector<unsigned char> buffer(16);
+  EXPECT_EQ(DecodeJpegForThumbnail("C:\\pipe.jpg", &full, &size, buffer), 0);
+  alarm(0);
+}
+
+// A picture whose file is larger than one read of the loader (here by markers
+// the decoder steps over, 13 MB of them) decodes as the plain picture does.
+TEST_F(JpegLoaderTest, APictureLargerThanOneReadDecodesAsTheSamePictureDoes) {
+  const std::string plain = EncodeJpeg(96, 64, jpeg_fixture::GradientPicture(96, 64));
+  std::string padded = plain.substr(0, 2);
+  const std::string segment = std::string("\xFF\xEF\xFF\xFF", 4) + std::string(65533, '\x5A');
+  for (int i = 0; i < 200; ++i) padded += segment;
+  padded += plain.substr(2);
+  const BothDecodes expected = DecodeWithBoth(Put("plain.jpg", plain), 0);
+  const BothDecodes got = DecodeWithBoth(Put("padded.jpg", padded), 0);
+  ASSERT_TRUE(expected.thumbnail_ok && got.thumbnail_ok && expected.display && got.display);
+  EXPECT_EQ(got.thumbnail, expected.thumbnail);
+  EXPECT_TRUE(std::equal(got.display.get(), got.display.get() + 96 * 64 * 4, expected.display.get()));
+}
+
+// A small picture followed by 2 GB of other data costs no more memory than the
+// picture: the loader reads only what the decoder takes. Measured in a child,
+// whose peak resident size the parent reads.
+TEST_F(JpegLoaderTest, DataAfterThePictureIsNeverRead) {
+  const std::string path = PutPicture("tail.jpg", 64, 48);
+  const std::string host = config_.Host("c") + "/tail.jpg";
+  ASSERT_EQ(truncate(host.c_str(), off_t{2} << 30), 0);  // sparse: costs no disk
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<unsigned char> buffer(691'200);
+    win::SIZE full, decoded, size{0, 0};
+    const bool ok = DecodeJpegForThumbnail(path.c_str(), &full, &decoded, buffer) == 1 &&
+                    LoadJpegImage(path.c_str(), &full, &size, 0) != nullptr;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak resident kilobytes";
 }
 
 }  // namespace
