@@ -27,6 +27,7 @@ void ClearEntry(FolderTable& table, int index) {
   std::vector<unsigned char>().swap(entry.picture);
   entry.info_trailer = nullptr;
   entry.thumbnail_made = 0;
+  entry.thumbnail_tried = 0;
   entry.size = 0;
   entry.last_drawn = 0;
 }

@@ -28,6 +28,9 @@ struct ImageEntry {
   // The whole thumbnail file, read by grid painting; empty until then.
   std::vector<unsigned char> picture;
   int thumbnail_made = 0;   // a thumbnail within 3 seconds of the JPEG's time exists
+  // Made (or tried) in this opening: a file that is no usable thumbnail is made
+  // again only once.
+  int thumbnail_tried = 0;
   int removable_store = 0;  // the thumbnail found lies on a removable drive
   std::time_t creation_time = 0;
   std::time_t modification_time = 0;

@@ -57,6 +57,8 @@ std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length
 
 // A file longer than this is not a thumbnail and is not read.
 constexpr std::size_t kMaxThumbFileLength = 1 << 20;
+// No thumbnail is shorter: headers with a one-colour palette, pixels and trailer.
+constexpr std::size_t kMinThumbFileLength = 14 + 40 + 4 + kThumbPixelBytes + kTrailerSize;
 
 // Reads the thumbnail file at a program path whole into picture (the packed BMP
 // that grid painting draws and whose trailer the details dialog changes in

@@ -8,6 +8,7 @@
 #include "platform/drives.h"
 #include "platform/filesystem.h"
 #include "platform/shell_paths.h"
+#include "thumbs/thumbnail_file.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ std::string ThumbnailRelativeName(const char* name, const char* tag) {
 int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime) {
   win::CFileStatus status;
   if (!win::CFile::GetStatus(thumbnail_path.c_str(), status)) return 0;
+  // A folder, or a file of a length no thumbnail has (one cut by a killed
+  // writer), is no thumbnail.
+  constexpr win::BYTE kFolderAttribute = 0x10;
+  const auto length = static_cast<std::size_t>(status.m_size);
+  if ((status.m_attribute & kFolderAttribute) || length < kMinThumbFileLength || length > kMaxThumbFileLength)
+    return 0;
   const std::time_t difference = status.m_mtime - jpeg_mtime;
   return (difference < 0 ? -difference : difference) < kThumbnailTimeTolerance ? 1 : 0;
 }

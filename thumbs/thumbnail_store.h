@@ -28,8 +28,8 @@ std::string LocalStoreFolder(char drive_letter);
 // "\c\name-tag.bmp": the thumbnail's name inside a store.
 std::string ThumbnailRelativeName(const char* name, const char* tag);
 
-// 1 when the file at thumbnail_path exists and its modification time is within
-// the tolerance of jpeg_mtime.
+// 1 when the file at thumbnail_path exists, has a length a thumbnail can have,
+// and its modification time is within the tolerance of jpeg_mtime.
 int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime);
 
 // The full path of the entry's thumbnail: its origin's local store when the

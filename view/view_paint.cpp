@@ -146,8 +146,17 @@ void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
   ImageEntry& entry = table().entries[static_cast<std::size_t>(index)];
   if (entry.thumbnail_made && entry.picture.empty()) {
     LoadCellPicture(entry);
-    // A thumbnail marked as made that cannot be read leaves the cell unpainted.
-    if (entry.picture.empty()) return;
+    // A thumbnail file with its picture's time that is no usable thumbnail (cut,
+    // or another program's) counts as missing: it is made again, once. Until
+    // then the cell stays unpainted.
+    if (entry.picture.empty()) {
+      if (!entry.thumbnail_tried) {
+        entry.thumbnail_tried = 1;
+        entry.thumbnail_made = 0;
+        table().missing_thumbnails = 1;
+      }
+      return;
+    }
     ++loads_since_sweep_;
   }
   entry.last_drawn = ++cells_drawn_;

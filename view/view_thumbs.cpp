@@ -82,6 +82,7 @@ int CMivuView::ShowFinishedThumbnail(const ThumbDone& done) {
   if (index < 0) return -1;  // removed meanwhile
   // Also after a failure, so that the picture is not tried again in this run.
   t.entries[static_cast<std::size_t>(index)].thumbnail_made = 1;
+  t.entries[static_cast<std::size_t>(index)].thumbnail_tried = 1;
   const EntryRange visible = VisibleEntries(layout_, scroll_position.y, t.count);
   if (index >= visible.first && index <= visible.last) PaintCell(index, 0);
   return index;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -119,6 +120,16 @@ TEST_F(ThumbnailStoreTest, IsThumbnailCurrentAppliesTheThreeSecondRule) {
         << offset;
   }
   EXPECT_EQ(IsThumbnailCurrent("D:\\Thumbs\\k\\NONE-kqb.bmp", seconds), 0);
+
+  // A file with the picture's time but a length no thumbnail has (cut by a
+  // killed writer, or empty) is missing, and so is made again; so is a folder.
+  for (std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{14777}, std::size_t{(1 << 20) + 1}}) {
+    mivu_test::WriteHostFile(host, std::string(length, 'x'));
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+    EXPECT_EQ(IsThumbnailCurrent("D:\\Thumbs\\k\\IMG01-kqb.bmp", seconds), 0) << length;
+  }
+  fs::create_directories(config_.root() + "/d/Thumbs/k/DIR-kqb.bmp");
+  EXPECT_EQ(IsThumbnailCurrent("D:\\Thumbs\\k\\DIR-kqb.bmp", std::time(nullptr)), 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
 #include "tests/support/test_support.h"
+#include "thumbs/thumbnail_file.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "thumbs/thumbnail_store.h"
 #include "platform/folder_walk.h"
@@ -90,7 +91,7 @@ TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
     const std::string base = check.jpeg_path.find("a.jpg") != std::string::npos ? "a" : "B";
     EXPECT_EQ(check.relative_name, ThumbnailRelativeName(base.c_str(), tag));
     const std::string thumbnail = config_.Host("c/Thumbs") + "/" + tag[0] + "/" + base + "-" + tag + ".bmp";
-    mivu_test::WriteHostFile(thumbnail, "x");
+    mivu_test::WriteHostFile(thumbnail, std::string(kThumbFileSize, 'x'));  // of a thumbnail's length
     SetHostTime(thumbnail, status.m_mtime + (base == "a" ? 2 : 3));
   }
   int current = 0;
