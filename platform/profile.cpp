@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/abandoned_file.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/host_files.h"
@@ -93,8 +95,9 @@ struct Profile {
     const std::size_t line = FindKey(header, key);
     if (line == kNone) return std::nullopt;
     std::string_view value = ParseEntry(lines[line])->value;
-    // Windows drops one pair of double quotes around a value.
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    // Windows drops one pair of double or single quotes around a value.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
     return value;
   }
 
@@ -224,10 +227,11 @@ LoadResult Load(Cache& cache) {
   if (cache.valid && cache.path == path && cache.identity == IdentityOf(st)) return LoadResult::kLoaded;
   cache.valid = false;
   cache.profile = Profile{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe in the profile's place is refused at once, never waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return LoadResult::kUnreadable;
   std::string bytes;
-  const bool read = ::fstat(fd, &st) == 0 && ReadWhole(fd, bytes);
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadWhole(fd, bytes);
   ::close(fd);
   if (!read) return LoadResult::kUnreadable;
   cache.path = path;
@@ -235,6 +239,23 @@ LoadResult Load(Cache& cache) {
   cache.profile = Parse(bytes);
   cache.valid = !RecentlyChanged(st);
   return LoadResult::kLoaded;
+}
+
+// Temporary profiles are named so, with six more characters.
+constexpr std::string_view kTemporaryPrefix = ".mivu.ini.";
+
+// Removes the temporary profiles that writers killed before their rename left
+// behind; one a live writer holds stays.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix)) names.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) RemoveIfAbandoned(folder + "/" + name);
 }
 
 // Writes the new profile beside the old one, flushes it and renames it over
@@ -255,13 +276,16 @@ bool ReplaceProfile(const std::string& bytes, struct stat& written) {
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   const std::string target_folder = path.substr(0, path.find_last_of('/'));
 
-  std::string temporary = target_folder + "/." + kProfileName + ".XXXXXX";
+  RemoveAbandonedTemporaries(target_folder);
+  std::string temporary = target_folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
-  ok = ::close(fd) == 0 && ok;
+  // Held until renamed, so that another writer's sweep leaves it alone.
+  bool ok = HoldAgainstSweep(fd) && WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0 &&
+            ::fstat(fd, &written) == 0;
   if (ok && g_replace_hook != nullptr) g_replace_hook();
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  ok = ::close(fd) == 0 && ok;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
@@ -305,15 +329,25 @@ BOOL Update(const char* section, const char* key, const char* value, Change chan
   return TRUE;
 }
 
-// As Windows reads integers: blanks, an optional sign, then decimal digits up
-// to the first other character, wrapping at 32 bits; "abc" is 0.
+// As Windows reads integers: blanks, an optional sign, then decimal digits, or
+// hexadecimal ones after "0x" or "0X", up to the first other character, wrapping
+// at 32 bits; "abc" is 0.
 UINT ParseProfileInt(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    for (i += 2; i < text.size(); ++i) {
+      const char c = text[i];
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) break;
+      value = value * 16u + static_cast<std::uint32_t>(digit);
+    }
+  } else {
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  }
   return negative ? 0u - value : value;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,8 @@ TEST_F(ProfileTest, ReadsAsWindowsDoes) {
       "Empty=\r\n"
       "Quoted=\"  spaced  \"\r\n"
       "Half=\"open\r\n"
+      "Single='  kept  '\r\n"
+      "Mixed=\"x'\r\n"
       "Twice=first\r\n"
       "twice=second\r\n"
       "\r\n"
@@ -64,6 +67,8 @@ TEST_F(ProfileTest, ReadsAsWindowsDoes) {
       {"thumbnail", "empty", ""},                         // present but empty: not the default
       {"THUMBNAIL", "QUOTED", "  spaced  "},              // one pair of quotes removed
       {"THUMBNAIL", "HALF", "\"open"},
+      {"THUMBNAIL", "SINGLE", "  kept  "},                // single quotes too
+      {"THUMBNAIL", "MIXED", "\"x'"},                     // not a pair
       {"THUMBNAIL", "TWICE", "first"},                    // the first of two
       {"THUMBNAIL", "LATE", "default"},                   // only the first section counts
       {"FOLDER", "HISTORY", "C:\\\x95\x5C>>D:\\x>>"},     // code page 932 bytes untouched
@@ -85,7 +90,10 @@ TEST_F(ProfileTest, IntegersParseAsWindowsDoes) {
   const IntCase cases[] = {
       {"12", 12},          {"-5", static_cast<win::UINT>(-5)}, {"+7", 7},   {" 42 ", 42},
       {"12abc", 12},       {"abc", 0},                         {"\"9\"", 9}, {"", 99},
-      {"4294967297", 1},   {"8421376", 8421376},               {"0x10", 0},
+      {"4294967297", 1},   {"8421376", 8421376},
+      // Hexadecimal after "0x", and single quotes dropped as double ones are.
+      {"0x10", 16}, {"0XfF", 255}, {"-0x10", static_cast<win::UINT>(-16)}, {"0x", 0}, {"0xg", 0},
+      {"0x1FFFFFFFF", 0xFFFFFFFFu}, {"'9'", 9},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.value);
@@ -226,9 +234,23 @@ TEST_F(ProfileTest, ACrashBeforeTheRenameLeavesTheOldProfile) {
               "[THUMBNAIL]\nFOLDER=C:\\Thumbnails\n[SETTINGS]\nABNORMAL_END=1\n");
   }
   EXPECT_EQ(temporaries, 1);
-  // The next write succeeds over the old profile.
+  // The next write succeeds over the old profile, and removes what the dead
+  // writer left: temporary profiles never pile up.
   EXPECT_TRUE(win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 1));
   EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 0), 1u);
+  for (const fs::directory_entry& entry : fs::directory_iterator(config_.config_folder()))
+    EXPECT_NE(entry.path().filename().string().rfind(".mivu.ini.", 0), 0u) << entry.path();
+}
+
+// A named pipe in the profile's place: reads give the defaults and writes are
+// refused, at once, never waiting for a writer of the pipe.
+TEST_F(ProfileTest, APipeInTheProfilesPlaceNeverWaits) {
+  ASSERT_EQ(mkfifo(ini().c_str(), 0600), 0);
+  alarm(20);
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 1u);
+  EXPECT_FALSE(win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0));
+  alarm(0);
+  EXPECT_EQ(fs::symlink_status(ini()).type(), fs::file_type::fifo);
 }
 
 }  // namespace
