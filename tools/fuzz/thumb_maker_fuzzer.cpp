@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(trailer == kThumbBfSize && picture.size() == kThumbFileSize, "written thumbnail does not read back");
   Check(TrailerFullWidth(&picture[trailer]) == maker.full_size().cx &&
             TrailerFullHeight(&picture[trailer]) == maker.full_size().cy &&
-            TrailerOrientation(&picture[trailer]) == 0,
+            TrailerOrientation(&picture[trailer]) == maker.seeded_orientation(),
         "trailer fields");
+  // An EXIF tag seeds a code the grid and the dialogs know: rotation × 4 + mirror × 2 + flip.
+  Check(maker.seeded_orientation() >= 0 && maker.seeded_orientation() < 16, "seeded orientation out of range");
   return 0;
 }
