@@ -1,0 +1,138 @@
+// Moves and profile writes killed at random moments (SIGKILL): no picture is
+// lost, no cut picture ever stands under its final name, the profile holds the
+// old or the new value, and what a killed writer left is gone after the next
+// operation. MIVU_KILL_TRIALS sets the number of trials of each (200 by default):
+//   MIVU_KILL_TRIALS=1000 build/tests/fileops/fileops_tests --gtest_filter='Killed*'
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fileops/file_move.h"
+#include "platform/gui/app.h"
+#include "platform/profile.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Trials() {
+  const char* text = getenv("MIVU_KILL_TRIALS");
+  const int trials = text != nullptr ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 200;
+}
+
+long long NowMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+// Runs work in a child, killed after delay microseconds unless it ended before;
+// returns how long an unkilled run took (delay < 0: never killed).
+long long RunKilledAfter(long long delay, void (*work)()) {
+  const long long start = NowMicroseconds();
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  if (child < 0) return -1;
+  if (delay >= 0) {
+    timespec wait{static_cast<time_t>(delay / 1'000'000), static_cast<long>(delay % 1'000'000) * 1000};
+    nanosleep(&wait, nullptr);
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return NowMicroseconds() - start;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class KilledTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.SetDrives({"C: fixed " + config_.Host("c")});
+    // A move that fails reports to a handler, never to a window of a child.
+    win::SetMessageBoxHandler([](const std::string&, win::UINT) { return win::IDOK; });
+  }
+  void TearDown() override { win::SetMessageBoxHandler(nullptr); }
+  mivu_test::TempConfig config_;
+};
+
+TEST_F(KilledTest, AKilledMoveLeavesTheWholePictureOrNoneAndTheNextMoveCleansUp) {
+  std::string picture(512 << 10, '\0');
+  std::mt19937 random(12345);
+  for (char& c : picture) c = static_cast<char>(random());
+  const std::string source = config_.Host("c/pics");
+  const std::string destination = config_.Host("c/dest");
+  mivu_test::WriteHostFile(source + "/a.jpg", picture);
+  const auto move = [] { MoveImageFile("C:\\pics", "C:\\dest", "a.jpg"); };
+  static void (*const kMove)() = move;
+
+  // How long a whole move takes here: the kills fall across all of it.
+  const long long whole = RunKilledAfter(-1, kMove);
+  ASSERT_EQ(mivu_test::ReadHostFile(destination + "/a.jpg"), picture);
+  fs::remove(destination + "/a.jpg");
+
+  std::uniform_int_distribution<long long> moment(0, whole + whole / 4);
+  for (int trial = 0; trial < Trials(); ++trial) {
+    RunKilledAfter(moment(random), kMove);
+    ASSERT_EQ(mivu_test::ReadHostFile(source + "/a.jpg"), picture) << "trial " << trial;  // never lost
+    // Each move first removes what the killed ones before it left: at most this
+    // trial's temporary copy is there.
+    int temporaries = 0;
+    for (const std::string& name : Names(destination)) {
+      if (name == "a.jpg") {
+        ASSERT_EQ(mivu_test::ReadHostFile(destination + "/a.jpg"), picture) << "cut picture, trial " << trial;
+      } else {
+        ASSERT_EQ(name.rfind(".mivu-move-", 0), 0u) << name;
+        ++temporaries;
+      }
+    }
+    ASSERT_LE(temporaries, 1) << "trial " << trial;
+    fs::remove(destination + "/a.jpg");
+  }
+  RunKilledAfter(-1, kMove);
+  EXPECT_EQ(Names(destination), std::vector<std::string>{"a.jpg"});
+}
+
+TEST_F(KilledTest, AKilledProfileWriteLeavesTheOldOrTheNewValueAndNoTemporaries) {
+  ASSERT_TRUE(win::WriteProfileInt("SETTINGS", "VALUE", 0));
+  const auto write = [] {
+    const int old_value = static_cast<int>(win::GetProfileInt("SETTINGS", "VALUE", -1));
+    win::WriteProfileInt("SETTINGS", "VALUE", old_value + 1);
+  };
+  static void (*const kWrite)() = write;
+  const long long whole = RunKilledAfter(-1, kWrite);
+  std::mt19937 random(54321);
+  std::uniform_int_distribution<long long> moment(0, whole + whole / 4);
+  int expected = 1;
+  for (int trial = 0; trial < Trials() * 2; ++trial) {
+    RunKilledAfter(moment(random), kWrite);
+    const std::string profile = mivu_test::ReadHostFile(config_.config_folder() + "/mivu.ini");
+    const int value = static_cast<int>(win::GetProfileInt("SETTINGS", "VALUE", -1));
+    ASSERT_TRUE(value == expected || value == expected + 1) << "trial " << trial << ": " << profile;
+    expected = value;
+    // Each write first removes what the killed ones before it left.
+    int temporaries = 0;
+    for (const std::string& name : Names(config_.config_folder())) temporaries += name.rfind(".mivu.ini.", 0) == 0;
+    ASSERT_LE(temporaries, 1) << "trial " << trial;
+  }
+  ASSERT_TRUE(win::WriteProfileInt("SETTINGS", "VALUE", expected + 1));
+  for (const std::string& name : Names(config_.config_folder())) EXPECT_NE(name.rfind(".mivu.ini.", 0), 0u);
+}
+
+}  // namespace
