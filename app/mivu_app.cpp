@@ -1,13 +1,40 @@
 #include "app/mivu_app.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/main_frame.h"
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
+#include "app/shell_utils.h"
+#include "platform/cfile.h"
+#include "platform/cp932.h"
 #include "platform/process.h"
 #include "res/resources.h"
 #include "view/mivu_view.h"
 
+namespace {
+
+bool HasJpegExtension(const std::string& path) {
+  return path.size() > 4 && win::_stricmp(path.c_str() + path.size() - 4, ".jpg") == 0;
+}
+
+}  // namespace
+
 CMivuApp::CMivuApp() { g_app = this; }
+
+bool CMivuApp::OpensAsFolderOrPicture(const std::string& path) const {
+  if (FolderExists(path, 1)) return true;
+  win::CFileStatus status;
+  const char* reason = nullptr;
+  if (!win::CFile::GetStatus(path.c_str(), status))
+    reason = "no such picture or folder";
+  else if (!HasJpegExtension(path))
+    reason = "not a JPEG picture (.jpg) or a folder";
+  if (reason == nullptr) return true;
+  std::fprintf(stderr, "mivu: %s: %s\n", argc > 1 && argv != nullptr ? argv[1] : path.c_str(), reason);
+  return false;
+}
 
 CMivuApp::~CMivuApp() {
   if (g_app == this) g_app = nullptr;
@@ -23,5 +50,8 @@ win::BOOL CMivuApp::InitInstance() {
   AddDocTemplate(win::CSingleDocTemplate::Make<CMivuDoc, CMainFrame, CMivuView>(kDocTemplateId));
   win::CCommandLineInfo info;
   ParseCommandLine(info);
+  if (info.m_nShellCommand == win::CCommandLineInfo::FileOpen && !OpensAsFolderOrPicture(info.m_strFileName)) {
+    info = win::CCommandLineInfo{};
+  }
   return ProcessShellCommand(info) ? win::TRUE : win::FALSE;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: creates the single-document template and processes
 // the command line.
+#include <string>
+
 #include "platform/gui/app.h"
 #include "res/resource_ids.h"
 
@@ -11,4 +13,9 @@ class CMivuApp : public win::CWinApp {
   CMivuApp();
   ~CMivuApp() override;
   win::BOOL InitInstance() override;
+
+ private:
+  // A picture (".jpg") or a folder on a mapped drive; anything else is reported
+  // on the standard error stream, and the program starts as without it.
+  bool OpensAsFolderOrPicture(const std::string& path) const;
 };

@@ -92,13 +92,26 @@ void CMivuDoc::Serialize(win::CArchive& ar) {
   if (!ar.IsLoading()) return;
   // The framework loads the document before any window of the view exists, so
   // the folder is only remembered here; the view's set-up opens it.
+  const std::string path = ar.GetFilePath();
+  // A folder opens itself; a picture opens its folder with the picture current.
+  if (FolderExists(path, 1)) {
+    command_line_folder_ = path;
+    return;
+  }
   std::string folder, base;
-  SplitPath(ar.GetFilePath(), &folder, &base);
+  SplitPath(path, &folder, &base);
   command_line_folder_ = folder;
+  command_line_name_ = base;
 }
 
 std::string CMivuDoc::TakeCommandLineFolder() {
   std::string folder;
   folder.swap(command_line_folder_);
   return folder;
+}
+
+std::string CMivuDoc::TakeCommandLineName() {
+  std::string name;
+  name.swap(command_line_name_);
+  return name;
 }

@@ -26,6 +26,8 @@ class CMivuDoc : public win::CDocument {
   void Serialize(win::CArchive& ar) override;
   // The folder of that file, taken (and emptied) by the view's set-up.
   std::string TakeCommandLineFolder();
+  // The picture named on the command line (without ".jpg"), to be current in its folder.
+  std::string TakeCommandLineName();
 
   FolderTable& table() { return *table_; }
 
@@ -40,6 +42,7 @@ class CMivuDoc : public win::CDocument {
   void SetCaption();
   std::unique_ptr<FolderTable> table_;
   std::string command_line_folder_;
+  std::string command_line_name_;
 };
 
 // The main window's caption for an open folder: the path, or the scrapbook with

@@ -108,8 +108,10 @@ void CMivuView::StartUpCheck() {
     return;
   }
   const std::string command_line_folder = doc->TakeCommandLineFolder();
-  if (!command_line_folder.empty())
+  if (!command_line_folder.empty()) {
     folder_to_open = command_line_folder;
+    name_to_select = doc->TakeCommandLineName();
+  }
   else if (g_main_frame != nullptr && g_main_frame->current_toolbar() == kToolbarScrapbook)
     folder_to_open = doc->scrapbook_folder;
   else

@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "platform/cp932.h"
 #include "platform/drives.h"
@@ -177,12 +181,27 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CSingleDocTemplate> doc_template) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   info = CCommandLineInfo{};
-  if (argc < 2 || argv == nullptr || argv[1] == nullptr) return;
-  // A host path that no drive maps cannot be shown to the program: start as without one.
-  if (auto path = ToProgramPath(argv[1])) {
-    info.m_nShellCommand = CCommandLineInfo::FileOpen;
-    info.m_strFileName = *path;
+  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '\0') return;
+  const std::string argument = argv[1];
+  std::optional<std::string> path;
+  const bool program_path = argument.size() >= 2 && argument[1] == ':' && std::isalpha(static_cast<unsigned char>(argument[0]));
+  if (program_path) {
+    // "E:\Pics\a.jpg": the program's own form, code page 932 as the program's strings.
+    if (ToHostPath(argument)) path = argument;
+  } else {
+    // A host path, relative to the current folder or absolute.
+    std::error_code error;
+    const std::filesystem::path host = std::filesystem::absolute(argument, error).lexically_normal();
+    if (!error) path = ToProgramPath(host.string());
   }
+  // A path that no drive maps cannot be shown to the program: start as without one.
+  if (!path) {
+    std::fprintf(stderr, "mivu: %s: not on a mapped drive (the drive map is %s/drives)\n", argv[1],
+                 ConfigFolder().c_str());
+    return;
+  }
+  info.m_nShellCommand = CCommandLineInfo::FileOpen;
+  info.m_strFileName = *path;
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {

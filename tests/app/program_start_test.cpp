@@ -105,6 +105,48 @@ TEST_F(ProgramStartTest, AFileOnTheCommandLineOpensItsFolder) {
   EXPECT_EQ(table().count, 3);
 }
 
+TEST_F(ProgramStartTest, CommandLineForms) {
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}, {"z.jpg"}});
+  mivu_test::WriteHostFile(config.Host("c/Other") + "/notes.txt", "text");
+  const std::string other = config.Host("c/Other");
+  struct Case {
+    const char* what;
+    std::string argument;
+    const char* folder;    // opened at the start
+    int current;           // entry made current
+    const char* complaint;  // on the standard error stream, or empty
+  } cases[] = {
+      {"a picture relative to the current folder", "y.jpg", "C:\\Other", 1, ""},
+      {"an absolute host path of a folder opens that folder", other, "C:\\Other", 0, ""},
+      {"a folder relative to the current folder", "../Other/", "C:\\Other", 0, ""},
+      {"a program path", "C:\\Other\\z.jpg", "C:\\Other", 2, ""},
+      {"a path no drive maps", "/nonexistent-mivu/a.jpg", "C:\\Photos", 0, "not on a mapped drive"},
+      {"a file that is no picture", other + "/notes.txt", "C:\\Photos", 0, "not a JPEG picture"},
+      {"a picture that is not there", "C:\\Other\\none.jpg", "C:\\Photos", 0, "no such picture or folder"},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(other);
+  for (const Case& c : cases) {
+    WriteStandardProfile();
+    ::testing::internal::CaptureStderr();
+    Start(c.argument);
+    const std::string complaint = ::testing::internal::GetCapturedStderr();
+    Tick(2);
+    EXPECT_EQ(table().open_folder, c.folder) << c.what;
+    EXPECT_EQ(view->current_entry, c.current) << c.what;
+    if (*c.complaint == '\0') {
+      EXPECT_EQ(complaint.find("mivu:"), std::string::npos) << c.what << ": " << complaint;
+    } else {
+      EXPECT_NE(complaint.find(c.complaint), std::string::npos) << c.what << ": " << complaint;
+      EXPECT_NE(complaint.find(c.argument), std::string::npos) << c.what << ": names the argument";
+    }
+    Stop();
+  }
+  std::filesystem::current_path(before);
+}
+
 TEST_F(ProgramStartTest, FilesFromTheCommandLineJoinTheRecentFileList) {
   MakeStore();
   MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}});
