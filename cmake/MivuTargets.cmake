@@ -6,6 +6,10 @@ target_compile_options(mivu_options INTERFACE
   -Wall -Wextra -Werror
   # Thumbnail bytes must be the same on every machine: no fused multiply-adds.
   -ffp-contract=off)
+# GCC's -Wrestrict at -O3 reports overlaps inside libstdc++'s string code that
+# cannot happen (GCC bugs 105329, 105651): shown, but no reason to fail a
+# packager's Release build.
+target_compile_options(mivu_options INTERFACE $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-error=restrict>)
 target_include_directories(mivu_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(MIVU_SANITIZE)
   target_compile_options(mivu_options INTERFACE

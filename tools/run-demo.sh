@@ -4,7 +4,8 @@
 # scrapbook exist, and a folder of generated sample pictures.
 #   tools/run-demo.sh           start the demo (the profile is kept between runs)
 #   tools/run-demo.sh --fresh   start again from a new profile and new thumbnails
-# MIVU_BUILD_DIR chooses the build folder (default build/).
+# MIVU_BUILD_DIR chooses the build folder (default build/), MIVU_JOBS the number of
+# build jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,7 +13,7 @@ build=${MIVU_BUILD_DIR:-build}
 
 tools/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target mivu make-demo-pictures
+cmake --build "$build" -j "${MIVU_JOBS:-$(nproc)}" --target mivu make-demo-pictures
 
 demo="$root/demo"
 config="$demo/config"

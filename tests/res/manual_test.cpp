@@ -42,6 +42,20 @@ TEST_F(ManualTest, IsCodePage932WithCarriageReturnLineFeedsInAtMost32Topics) {
   EXPECT_LE(topics.titles.size(), kMaxHelpTopics);
   EXPECT_EQ(topics.titles.size(), topics.texts.size()) << "every title has its text";
   EXPECT_GE(topics.titles.size(), 20u);
+  // The text box has no scroll bar: a topic fits it, 22 double-byte characters
+  // wide and 19 lines high.
+  constexpr std::size_t kLineBytes = 44, kTopicLines = 19;
+  for (std::size_t k = 0; k < topics.texts.size(); ++k) {
+    const std::string& text = topics.texts[k];
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      EXPECT_LE(end - start, kLineBytes) << "topic " << k << ": " << *win::Cp932ToUtf8(text.substr(start, end - start));
+      start = end + 2;
+    }
+    EXPECT_LE(lines, kTopicLines) << "topic " << k;
+  }
   // The markers pair: nothing is left over after the last topic.
   EXPECT_EQ(manual.substr(manual.size() - 4), "##\r\n");
 }
