@@ -89,6 +89,11 @@ class CMivuView : public win::CScrollView,
   // Drops the pictures not started and waits for those in progress; their results
   // are dropped, a fatal message among them is kept.
   void CancelThumbnailCreation();
+  // The maintenance dialogs make and delete thumbnails themselves: while one runs,
+  // the view's creation is stopped (the pictures in progress are finished), and
+  // afterwards it goes on with the entries still without a current thumbnail.
+  void SuspendThumbnailCreation() { CancelThumbnailCreation(); }
+  void ResumeThumbnailCreation();
   // The workers the view hands its thumbnails to (tests give it theirs).
   void UseThumbWorkers(std::unique_ptr<ThumbWorkers> workers) { thumb_workers_ = std::move(workers); }
 

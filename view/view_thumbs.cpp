@@ -100,3 +100,18 @@ void CMivuView::CancelThumbnailCreation() {
   }
   if (!fatal.empty() && pending_fatal_message.empty()) pending_fatal_message = fatal;
 }
+
+void CMivuView::ResumeThumbnailCreation() {
+  FolderTable& t = table();
+  CMivuDoc* doc = GetDocument();
+  for (int i = 0; i < t.count; ++i) {
+    ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
+    if (entry.thumbnail_made) continue;
+    // Made meanwhile by the bulk creation: painting reads it.
+    if (IsThumbnailCurrent(doc->GetThumbnailPath(entry), entry.modification_time))
+      entry.thumbnail_made = 1;
+    else
+      t.missing_thumbnails = 1;  // the next full paint orders it again
+  }
+  repaint_all = 1;
+}

@@ -228,6 +228,32 @@ TEST_F(ThumbnailCreationTest, OpeningAnotherFolderLeavesNoMarkerNoPartFileAndNoO
   for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
 }
 
+TEST_F(ThumbnailCreationTest, AMaintenanceDialogStopsTheCreationWhichThenGoesOnWithWhatIsStillMissing) {
+  std::vector<PictureSpec> pictures = NumberedPictures(30);
+  for (PictureSpec& p : pictures) p.width = 640, p.height = 480;
+  StartOn(pictures);
+  OpenFirstFolder();
+  Tick();  // creation starts
+  ASSERT_TRUE(view->thumbnail_creation_active());
+  view->SuspendThumbnailCreation();
+  EXPECT_FALSE(view->thumbnail_creation_active());
+  const auto count_files = [&] {
+    int files = 0;
+    for (const auto& file : fs::recursive_directory_iterator(config.Host("c/Thumbnails"))) files += file.is_regular_file();
+    return files;
+  };
+  const int made_before = count_files();
+  usleep(50'000);
+  EXPECT_EQ(count_files(), made_before) << "a thumbnail was made while the dialog ran";
+  ExpectStoreHoldsWholeThumbnailsOnly();
+
+  view->ResumeThumbnailCreation();
+  TickUntilIdle();
+  for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
+  EXPECT_EQ(MadeWithoutTheirFile(), std::vector<std::string>());
+  EXPECT_EQ(count_files(), 30);
+}
+
 TEST_F(ThumbnailCreationTest, ABrokenPictureEndsTheRunAfterThePicturesInProgressAndGetsItsPlaceholderNextTime) {
   StartOn(NumberedPictures(8));
   mivu_test::WriteHostFile(config.Host("c/Photos") + "/p03.jpg", "not a picture");
