@@ -183,10 +183,12 @@ class CMivuView : public win::CScrollView,
   void ServeIdleWork();
   // Hands the entries without thumbnail to the workers, those on the screen first.
   void StartThumbnailCreation();
-  // The tick's part: takes the finished thumbnails and draws those on the screen.
-  void CollectThumbnails();
-  // Marks the entry's thumbnail as made and draws it if on the screen; its index, or −1.
-  int ShowFinishedThumbnail(const ThumbDone& done);
+  // The tick's part: takes the finished thumbnails and, with draw_cells, draws
+  // those on the screen (a full paint that follows draws them otherwise).
+  void CollectThumbnails(bool draw_cells);
+  // Marks the entry's thumbnail as made and, with draw_cell, draws it if on the
+  // screen; its index, or −1.
+  int ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell);
   void ShowImageInfo();
   // The details dialog of the current entry (reached through links.show_image_info).
   void ShowImageInfoDialog();

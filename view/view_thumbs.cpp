@@ -2,6 +2,7 @@
 // workers, and at each tick the finished thumbnails shown in their cells. The
 // current entry and the scroll position are left to the user; the status line
 // shows the progress.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -17,11 +18,14 @@ namespace {
 // next tick, so that keys and the picture window are served in time.
 constexpr win::DWORD kShowBudgetMs = 10;
 
-// The entry a result is for: at its index still, or moved by a removal.
+// The entry a result is for: at its index still, or moved down by as many places
+// as entries before it were removed (new entries are appended at the end).
 int FindEntry(const FolderTable& table, int index, const std::string& name) {
-  if (index >= 0 && index < table.count && name == table.entries[static_cast<std::size_t>(index)].name) return index;
-  for (int i = 0; i < table.count; ++i)
-    if (name == table.entries[static_cast<std::size_t>(i)].name) return i;
+  const auto is_it = [&](int i) { return name == table.entries[static_cast<std::size_t>(i)].name; };
+  for (int i = std::min(index, table.count - 1); i >= 0; --i)
+    if (is_it(i)) return i;
+  for (int i = std::max(index + 1, 0); i < table.count; ++i)
+    if (is_it(i)) return i;
   return -1;
 }
 
@@ -47,7 +51,7 @@ void CMivuView::StartThumbnailCreation() {
   thumbnails_active_ = true;
 }
 
-void CMivuView::CollectThumbnails() {
+void CMivuView::CollectThumbnails(bool draw_cells) {
   if (!thumb_workers_) {
     thumbnails_active_ = false;
     return;
@@ -59,7 +63,7 @@ void CMivuView::CollectThumbnails() {
   const win::DWORD start = win::timeGetTime();
   int last_shown = -1;
   while (!arrived_thumbnails_.empty() && win::timeGetTime() - start < kShowBudgetMs) {
-    const int index = ShowFinishedThumbnail(arrived_thumbnails_.front());
+    const int index = ShowFinishedThumbnail(arrived_thumbnails_.front(), draw_cells);
     arrived_thumbnails_.pop_front();
     if (index >= 0) last_shown = index;
   }
@@ -74,7 +78,7 @@ void CMivuView::CollectThumbnails() {
   }
 }
 
-int CMivuView::ShowFinishedThumbnail(const ThumbDone& done) {
+int CMivuView::ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell) {
   FolderTable& t = table();
   if (done.local_store_made) t.local_store = 1;
   if (!done.fatal_message.empty() && pending_fatal_message.empty()) pending_fatal_message = done.fatal_message;
@@ -83,6 +87,7 @@ int CMivuView::ShowFinishedThumbnail(const ThumbDone& done) {
   // Also after a failure, so that the picture is not tried again in this run.
   t.entries[static_cast<std::size_t>(index)].thumbnail_made = 1;
   t.entries[static_cast<std::size_t>(index)].thumbnail_tried = 1;
+  if (!draw_cell) return index;
   const EntryRange visible = VisibleEntries(layout_, scroll_position.y, t.count);
   if (index >= visible.first && index <= visible.last) PaintCell(index, 0);
   return index;

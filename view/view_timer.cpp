@@ -71,12 +71,15 @@ void CMivuView::ServeIdleWork() {
     if (scroll_position.y != last_full_paint_y_) repaint_all = 1;
   }
   if (repaint_all) {
+    // While the grid is dragged every tick repaints: the thumbnails finished
+    // meanwhile are shown by the paint.
+    if (thumbnails_active_) CollectThumbnails(false);
     PaintGrid(1);
     last_full_paint_y_ = scroll_position.y;
     opening = 0;
     return;
   }
-  if (thumbnails_active_) CollectThumbnails();
+  if (thumbnails_active_) CollectThumbnails(true);
   if (full_image_request) {
     if (image_window() != nullptr)
       image_window()->LoadImage(current_entry);  // clears the request

@@ -228,6 +228,23 @@ TEST_F(ThumbnailCreationTest, OpeningAnotherFolderLeavesNoMarkerNoPartFileAndNoO
   for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
 }
 
+TEST_F(ThumbnailCreationTest, APictureMovedAwayWhileItsThumbnailWaitsEndsNothingAndTheOthersFindTheirEntries) {
+  StartOn(NumberedPictures(10));
+  view->UseThumbWorkers(gate.Make());
+  OpenFirstFolder();
+  Tick();  // creation starts: p00 waits at the gate
+  gate.WaitStarted(1);
+  ASSERT_EQ(view->current_entry, 0);
+  view->MoveToScrapbook();  // p00 leaves the folder; the entries after it move down
+  ASSERT_EQ(table().count, 9);
+  gate.Open();
+  TickUntilIdle();
+  EXPECT_TRUE(view->pending_fatal_message.empty());
+  for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
+  EXPECT_EQ(MadeWithoutTheirFile(), std::vector<std::string>());
+  ExpectStoreHoldsWholeThumbnailsOnly();
+}
+
 TEST_F(ThumbnailCreationTest, AMaintenanceDialogStopsTheCreationWhichThenGoesOnWithWhatIsStillMissing) {
   std::vector<PictureSpec> pictures = NumberedPictures(30);
   for (PictureSpec& p : pictures) p.width = 640, p.height = 480;
