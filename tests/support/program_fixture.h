@@ -80,12 +80,15 @@ class ProgramFixture : public ::testing::Test {
     }
   }
   // Ticks until the view has nothing left to do (all thumbnails made). While the
-  // workers make thumbnails, the ticks come a millisecond apart.
+  // workers make thumbnails, the ticks come a millisecond apart. The first
+  // position tick, which places the windows and may ask for the focus back, is
+  // always behind: how many ticks the thumbnails take varies from run to run.
   void TickUntilIdle(int limit = 20'000) {
     for (int i = 0; i < limit; ++i) {
       Tick();
       if (!view->thumbnail_creation_active() && !view->repaint_all && view->folder_to_open.empty() &&
-          view->toolbar_request == 0 && !view->focus_back && !view->opening)
+          view->toolbar_request == 0 && !view->focus_back && !view->opening &&
+          view->tick_count() > kPositionTickPhase + 1)
         return;
       if (view->thumbnail_creation_active()) usleep(1000);
     }
