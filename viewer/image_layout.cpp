@@ -1,5 +1,7 @@
 #include "viewer/image_layout.h"
 
+#include <algorithm>
+
 bool CornersOnScreen(const win::RECT& window, const win::RECT& screen) {
   auto on_screen = [&screen](win::LONG x, win::LONG y) {
     return x >= screen.left && x < screen.right && y >= screen.top && y < screen.bottom;
@@ -78,4 +80,13 @@ win::POINT ZoomBarPosition(const win::RECT& window, int client_height, win::SIZE
   const int window_height = window.bottom - window.top;
   return {window.right - zoom_bar_client.cx - 4,
           window.top + (window_height - client_height - zoom_bar_client.cy - 12) / 2 + 3};
+}
+
+int FitZoomPercent(win::SIZE picture, win::SIZE frame, const win::RECT& screen) {
+  if (picture.cx <= 0 || picture.cy <= 0) return 100;
+  // Scroll mode begins where the window is as wide or as high as the screen.
+  const long long room_x = static_cast<long long>(screen.right) - screen.left - frame.cx - 1;
+  const long long room_y = static_cast<long long>(screen.bottom) - screen.top - frame.cy - 1;
+  const long long zoom = std::min({room_x * 100 / picture.cx, room_y * 100 / picture.cy, 100LL});
+  return static_cast<int>(std::max(zoom, 1LL));
 }

@@ -24,6 +24,11 @@ struct OverlapLayout {
 OverlapLayout ComputeOverlapLayout(int zoom, win::SIZE picture, win::SIZE frame, const win::RECT& remembered,
                                    const win::RECT& screen);
 
+// The fit step's zoom: the largest percentage, at most 100, at which the window
+// around the picture stays narrower and lower than the screen, so that the whole
+// picture is shown without scroll mode; at least 1. 100 without a picture.
+int FitZoomPercent(win::SIZE picture, win::SIZE frame, const win::RECT& screen);
+
 // The size the picture is drawn at, with the 100 % adjustment of the display mode.
 win::SIZE DrawnPictureSize(int zoom, win::SIZE picture, int display_mode);
 

@@ -129,11 +129,25 @@ void CImageWnd::OnPaint() {
   }
 }
 
+int CImageWnd::FitZoomPercent() {
+  if (!picture) return 100;
+  win::CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
+  return ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+}
+
 void CImageWnd::PaintOverlap() {
   win::CRect window, client;
   GetWindowRect(&window);
   GetClientRect(&client);
   const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
+  if (zoom_fits != 0) {
+    // The fit step follows each picture; its button shows what it came to.
+    zoom_percent = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+    if (g_zoom_bar != nullptr) g_zoom_bar->ShowFitPercent(zoom_percent);
+  }
   const OverlapLayout layout = ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame,
                                                     remembered_rect, host_.ScreenRect());
   position_savable = layout.position_savable;

@@ -23,8 +23,12 @@ class CImageWnd : public win::CDialog {
   void CloseImage();
   // Puts the zoom bar over the right end of the caption (overlap mode, shown only).
   void PlaceZoomBar();
+  // The fit step's percentage for the picture held, on the screen (100 without one).
+  int FitZoomPercent();
 
   int zoom_percent = 100;
+  // The zoom bar's fit step: each layout sets zoom_percent to fit the picture.
+  int zoom_fits = 0;
   int laid_out_index = -1;  // −1: the next overlap-mode paint lays the display range window out
   int position_savable = 0;
   int scroll_mode = 0;

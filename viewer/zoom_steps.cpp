@@ -5,9 +5,19 @@
 
 #include "platform/gui/controls.h"
 
-int ZoomPercent(int step) { return kZoomPercents[std::clamp(step, 0, kZoomLastStep)]; }
+int ZoomPercent(int step, int fit_percent) {
+  step = std::clamp(step, 0, kZoomLastStep);
+  return step == kZoomFitStep ? fit_percent : kZoomPercents[step];
+}
 
-int ZoomInStep(int step) { return step < kZoomLastStep ? step + 1 : step; }
+int ZoomInStep(int step, int fit_percent) {
+  if (step == kZoomFitStep) {
+    for (int s = kZoomFitStep + 1; s < kZoomLastStep; ++s)
+      if (kZoomPercents[s] > fit_percent) return s;
+    return kZoomLastStep;
+  }
+  return step < kZoomLastStep ? step + 1 : step;
+}
 
 int ZoomOutStep(int step) { return step > 0 ? step - 1 : step; }
 
@@ -18,7 +28,7 @@ std::string ZoomCaption(int percent) {
 }
 
 ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position,
-                                   int thumb_position) {
+                                   int thumb_position, int fit_percent) {
   ZoomTrackAction action;
   switch (code) {
     case win::TB_PAGEUP:
@@ -34,7 +44,7 @@ ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int sl
       break;
     case win::TB_THUMBTRACK:
       action.track_caption = true;
-      action.caption_percent = ZoomPercent(thumb_position);
+      action.caption_percent = ZoomPercent(thumb_position, fit_percent);
       break;
     case win::TB_ENDTRACK:
       state.latch = 0;

@@ -1,20 +1,25 @@
 #pragma once
-// The zoom bar's fourteen steps and its trackbar handling, apart from the window
-// so that the rules (limits, the page-step latch, thumb tracking) stand alone.
+// The zoom bar's steps and its trackbar handling, apart from the window so that
+// the rules (limits, the page-step latch, thumb tracking) stand alone. Step 0
+// fits the picture to the screen: its percentage depends on the picture.
 #include <string>
 
 #include "platform/wintypes.h"
 
-constexpr int kZoomStepCount = 14;
+constexpr int kZoomStepCount = 15;
 constexpr int kZoomLastStep = kZoomStepCount - 1;
-constexpr int kZoomResetStep = 5;  // 100 %
-constexpr int kZoomPercents[kZoomStepCount] = {25,  33,  50,  67,  80,  100, 125,
+constexpr int kZoomFitStep = 0;    // the whole picture on the screen, never above 100 %
+constexpr int kZoomResetStep = 6;  // 100 %
+// 0 stands for the fit step's percentage, which the image window computes.
+constexpr int kZoomPercents[kZoomStepCount] = {0,   25,  33,  50,  67,  80,  100, 125,
                                                150, 175, 200, 250, 300, 400, 500};
 
-// The percentage of a step; steps outside the table are taken at its nearer end.
-int ZoomPercent(int step);
-// The step after zooming in or out once; the ends of the table stay where they are.
-int ZoomInStep(int step);
+// The percentage of a step (fit_percent for the fit step); steps outside the
+// table are taken at its nearer end.
+int ZoomPercent(int step, int fit_percent = 100);
+// The step after zooming in or out once; the ends of the table stay where they
+// are. Zooming in from the fit step goes to the first step above its percentage.
+int ZoomInStep(int step, int fit_percent = 100);
 int ZoomOutStep(int step);
 // The button caption: the percentage padded to three places, "%3d%%".
 std::string ZoomCaption(int percent);
@@ -36,6 +41,7 @@ struct ZoomTrackAction {
 
 // code: the trackbar's notification; slider_position: the trackbar's position now
 // (a page step has already moved it); thumb_position: the position sent with the
-// notification (meaningful for thumb tracking and the final thumb position).
+// notification (meaningful for thumb tracking and the final thumb position);
+// fit_percent: the fit step's percentage, for the caption.
 ZoomTrackAction HandleZoomTrackbar(ZoomTrackState& state, win::UINT code, int slider_position,
-                                   int thumb_position);
+                                   int thumb_position, int fit_percent = 100);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/program_windows.h"
@@ -264,6 +265,43 @@ TEST_F(ImageWndTest, TileModeFitsTheSquare) {
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), 290, 150)));
   EXPECT_FALSE(IsReddish(ClientPixel(&image(), 10, 20))) << "above the picture";
   EXPECT_EQ(g_zoom_bar_shown, 0);
+}
+
+TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
+  AddPicture("big", HalvesJpeg(1600, 1200));
+  AddPicture("small", HalvesJpeg(100, 80));
+  host_.screen = {4, 4, 404, 304};  // even 25 % of the big picture is larger
+  CZoomBar& bar = *windows_->zoom_bar();
+  for (int i = 0; i < 20; ++i) bar.ZoomOut();
+  ASSERT_EQ(bar.index(), kZoomFitStep);
+  Show(0);
+  const win::SIZE frame = FrameOf(&image());
+  const int fit = std::min((400 - frame.cx - 1) * 100 / 1600, (300 - frame.cy - 1) * 100 / 1200);
+  EXPECT_EQ(image().zoom_percent, fit);
+  EXPECT_EQ(bar.button().GetWindowText(), ZoomCaption(fit));
+  EXPECT_EQ(image().scroll_mode, 0);
+  EXPECT_FALSE(g_region_shown);
+  const win::CRect r = WindowRect();
+  EXPECT_GE(r.left, 4);
+  EXPECT_GE(r.top, 4);
+  EXPECT_LE(r.right, 404);
+  EXPECT_LE(r.bottom, 304);
+  win::CRect client;
+  image().GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 1600 * fit / 100);
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 2, client.Height() / 2)));
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 3, client.Height() / 2)));
+
+  // The step carries over: a small picture fits at 100 %, never more.
+  Show(1);
+  EXPECT_EQ(image().zoom_percent, 100);
+  EXPECT_EQ(bar.button().GetWindowText(), "100%");
+  // Zooming in from the fit step enlarges: at 25 % the big picture needs scroll mode again.
+  Show(0);
+  bar.ZoomIn();
+  EXPECT_EQ(image().zoom_percent, 25);
+  Pump();
+  EXPECT_EQ(image().scroll_mode, 1);
 }
 
 // An upright scene of four coloured quadrants, stored as a camera with EXIF

@@ -19,18 +19,21 @@ TEST_F(ZoomBarTest, StartsAtOneHundredPercent) {
   EXPECT_EQ(image().zoom_percent, 100);
   EXPECT_EQ(Caption(), "100%");
   EXPECT_EQ(bar().trackbar().GetRangeMin(), 0);
-  EXPECT_EQ(bar().trackbar().GetRangeMax(), 13);
-  EXPECT_EQ(bar().trackbar().GetPos(), 5);
+  EXPECT_EQ(bar().trackbar().GetRangeMax(), 14);
+  EXPECT_EQ(bar().trackbar().GetPos(), 6);
 }
 
 TEST_F(ZoomBarTest, StepsStopAtTheLimitsAndLayTheImageOutAgain) {
   for (int i = 0; i < 20; ++i) bar().ZoomIn();
   EXPECT_EQ(image().zoom_percent, 500);
   EXPECT_EQ(Caption(), "500%");
-  EXPECT_EQ(bar().trackbar().GetPos(), 13);
+  EXPECT_EQ(bar().trackbar().GetPos(), 14);
   for (int i = 0; i < 20; ++i) bar().ZoomOut();
-  EXPECT_EQ(image().zoom_percent, 25);
-  EXPECT_EQ(Caption(), " 25%");
+  // The fit step, without a picture at 100 %.
+  EXPECT_EQ(bar().trackbar().GetPos(), 0);
+  EXPECT_EQ(image().zoom_fits, 1);
+  EXPECT_EQ(image().zoom_percent, 100);
+  EXPECT_EQ(Caption(), "100%");
   image().laid_out_index = 3;
   bar().Reset();
   EXPECT_EQ(image().zoom_percent, 100);
@@ -39,17 +42,18 @@ TEST_F(ZoomBarTest, StepsStopAtTheLimitsAndLayTheImageOutAgain) {
   image().laid_out_index = 3;
   bar().button().Click();
   EXPECT_EQ(image().laid_out_index, -1);
-  EXPECT_EQ(bar().applied_index(), 5);
+  EXPECT_EQ(bar().applied_index(), 6);
+  EXPECT_EQ(image().zoom_fits, 0);
 }
 
 TEST_F(ZoomBarTest, DraggingTheThumbAppliesOnRelease) {
-  for (int position = 6; position <= 11; ++position) {
+  for (int position = 7; position <= 12; ++position) {
     bar().trackbar().SetPos(position);
     bar().OnHScroll(win::TB_THUMBTRACK, static_cast<win::UINT>(position), &bar().trackbar());
     EXPECT_EQ(Caption(), ZoomCaption(kZoomPercents[position]));
     EXPECT_EQ(image().zoom_percent, 100);
   }
-  bar().OnHScroll(win::TB_THUMBPOSITION, 11, &bar().trackbar());
+  bar().OnHScroll(win::TB_THUMBPOSITION, 12, &bar().trackbar());
   bar().OnHScroll(win::TB_ENDTRACK, 0, &bar().trackbar());
   EXPECT_EQ(image().zoom_percent, 300);
   EXPECT_EQ(Caption(), "300%");
@@ -61,7 +65,7 @@ TEST_F(ZoomBarTest, AHeldChannelClickStepsOnce) {
     bar().OnHScroll(win::TB_PAGEDOWN, 0, &bar().trackbar());
   }
   EXPECT_EQ(image().zoom_percent, 125);
-  EXPECT_EQ(bar().trackbar().GetPos(), 6);
+  EXPECT_EQ(bar().trackbar().GetPos(), 7);
   bar().OnHScroll(win::TB_ENDTRACK, 0, &bar().trackbar());
   EXPECT_EQ(image().zoom_percent, 125);
 }
