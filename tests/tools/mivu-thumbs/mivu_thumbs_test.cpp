@@ -204,9 +204,10 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
   win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
 }
 
-// Runs the program with the test's configuration; returns its exit status and output.
-int RunTool(const std::string& arguments, std::string* output) {
-  const std::string command = std::string(MIVU_THUMBS_PROGRAM) + " " + arguments + " 2>&1";
+// Runs the program with the test's configuration, after the shell's prefix;
+// returns its exit status (-1 when a signal ended it) and output.
+int RunTool(const std::string& arguments, std::string* output, const std::string& prefix = "") {
+  const std::string command = prefix + std::string(MIVU_THUMBS_PROGRAM) + " " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
@@ -275,6 +276,21 @@ TEST_F(MivuThumbsTest, TheProgramMakesTheStoresMissingSubFoldersOnly) {
   EXPECT_TRUE(fs::is_directory(config_.Host("c/Part") + "/k"));
   EXPECT_FALSE(fs::exists(config_.Host("c/Part") + "/b"));  // "B" is the same folder to the program
   EXPECT_EQ(std::distance(fs::directory_iterator(config_.Host("c/Part")), fs::directory_iterator()), 26);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a file-size limit below a thumbnail's length the run goes on to its end
+// and reports the thumbnails the store refused, instead of dying mid-write.
+TEST_F(MivuThumbsTest, AFileSizeLimitRefusesThumbnailsWithoutEndingTheRun) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Store\r\n");
+  MakePicture("P/a.jpg", 64, 48);
+  MakePicture("P/b.jpg", 64, 48);
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\P'", &output, "ulimit -f 8; "), 1) << output;  // 4 KB
+  EXPECT_NE(output.find("2 could not be written"), std::string::npos) << output;
 }
 
 }  // namespace
