@@ -1,5 +1,6 @@
 #include "viewer/image_wnd.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "app/program_windows.h"
@@ -212,7 +213,51 @@ void CImageWnd::OnShowWindow(win::BOOL show, win::UINT status) {
   }
 }
 
-void CImageWnd::OnLButtonDown(win::UINT, win::CPoint) {
+// A press that moves less than this is a click.
+constexpr int kDragThreshold = 4;
+
+void CImageWnd::OnLButtonDown(win::UINT, win::CPoint point) {
+  pressed_ = true;
+  dragged_ = false;
+  press_point_ = point;
+  panned_ = {0, 0};
+  SetCapture();
+}
+
+void CImageWnd::OnMouseMove(win::UINT flags, win::CPoint point) {
+  if (!pressed_ || (flags & win::MK_LBUTTON) == 0) return;
+  const int dx = point.x - press_point_.x, dy = point.y - press_point_.y;
+  if (!dragged_ && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return;
+  dragged_ = true;
+  if (scroll_mode == 0 || g_region_dlg == nullptr || g_region_shown == 0) return;
+  // The picture follows the mouse: the display range frame moves the other way,
+  // scaled from the zoomed picture to the overview.
+  win::CRect overview;
+  g_region_dlg->GetClientRect(&overview);
+  const win::SIZE drawn = DrawnPictureSize(zoom_percent, {picture_width, picture_height}, 0);
+  if (drawn.cx <= 0 || drawn.cy <= 0) return;
+  const win::POINT target{-dx * overview.Width() / drawn.cx, -dy * overview.Height() / drawn.cy};
+  if (target.x != panned_.x || target.y != panned_.y) {
+    g_region_dlg->Pan(target.x - panned_.x, target.y - panned_.y);
+    panned_ = target;
+  }
+}
+
+void CImageWnd::OnLButtonUp(win::UINT, win::CPoint) {
+  if (!pressed_) return;
+  pressed_ = false;
+  win::ReleaseCapture();
+  if (!dragged_) Click();
+}
+
+win::BOOL CImageWnd::OnMouseWheel(win::UINT, short delta, win::CPoint) {
+  // As Insert and Delete: a step per notch.
+  if (g_zoom_bar != nullptr && delta > 0) g_zoom_bar->ZoomIn();
+  if (g_zoom_bar != nullptr && delta < 0) g_zoom_bar->ZoomOut();
+  return win::TRUE;
+}
+
+void CImageWnd::Click() {
   if (host_.AutoPlayRunning() != 0) {
     if (g_auto_load_dlg != nullptr) {
       g_auto_load_dlg->Stop(AutoPlayStop::KeepDialog);

@@ -41,6 +41,9 @@ class CImageWnd : public win::CDialog {
   // Handlers, public so that tests drive them as the window system does.
   void OnPaint() override;
   void OnLButtonDown(win::UINT flags, win::CPoint point) override;
+  void OnMouseMove(win::UINT flags, win::CPoint point) override;
+  void OnLButtonUp(win::UINT flags, win::CPoint point) override;
+  win::BOOL OnMouseWheel(win::UINT flags, short delta, win::CPoint point) override;
   void OnRButtonDown(win::UINT flags, win::CPoint point) override;
   void OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
   void OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
@@ -59,6 +62,13 @@ class CImageWnd : public win::CDialog {
   void PaintTile();
   void SetCaptionToCurrentEntry();
   void ReleasePicture();
+  void Click();
+
+  // A left button press: where it went down, and the overview pixels panned since.
+  bool pressed_ = false;
+  bool dragged_ = false;
+  win::POINT press_point_{};
+  win::POINT panned_{};
 
   ViewerHost& host_;
 };

@@ -217,9 +217,11 @@ TEST_F(ImageWndTest, LeftClickStopsAutoPlayFirstThenCloses) {
   Show(0);
   host_.auto_play_running = 1;
   image().OnLButtonDown(win::MK_LBUTTON, {10, 10});
+  image().OnLButtonUp(0, {10, 10});
   EXPECT_EQ(host_.auto_play_running, 0);
   EXPECT_TRUE(image().IsWindowVisible());
   image().OnLButtonDown(win::MK_LBUTTON, {10, 10});
+  image().OnLButtonUp(0, {11, 11});  // a click moves a little
   Pump();
   EXPECT_FALSE(image().IsWindowVisible());
   EXPECT_EQ(g_image_shown, 0);
@@ -302,6 +304,30 @@ TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
   EXPECT_EQ(image().zoom_percent, 25);
   Pump();
   EXPECT_EQ(image().scroll_mode, 1);
+}
+
+TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
+  AddPicture("a", HalvesJpeg(1600, 1200));
+  Show(0);
+  ASSERT_EQ(image().scroll_mode, 1);
+  Pump();
+  CZoomBar& bar = *windows_->zoom_bar();
+  image().OnMouseWheel(0, 120, {50, 50});
+  EXPECT_EQ(image().zoom_percent, 125);
+  image().OnMouseWheel(0, -120, {50, 50});
+  image().OnMouseWheel(0, -120, {50, 50});
+  EXPECT_EQ(image().zoom_percent, 80);
+  bar.Reset();
+  Pump();
+  ASSERT_TRUE(g_region_shown);
+  const int x = windows_->region_dlg()->frame.x;
+  // Dragging the picture to the left shows more of its right: the frame moves right.
+  image().OnLButtonDown(win::MK_LBUTTON, {400, 200});
+  image().OnMouseMove(win::MK_LBUTTON, {300, 200});
+  image().OnLButtonUp(0, {300, 200});
+  Pump();
+  EXPECT_GT(windows_->region_dlg()->frame.x, x);
+  EXPECT_TRUE(image().IsWindowVisible()) << "a drag is no click";
 }
 
 // An upright scene of four coloured quadrants, stored as a camera with EXIF

@@ -73,6 +73,7 @@ TEST_F(ViewerProgramTest, AutoPlayStepsThroughTheFolderFromTheTimer) {
   EXPECT_EQ(g_image_shown, 1);
   // A left click in the image window stops play and leaves the picture up.
   windows_->image_wnd()->OnLButtonDown(win::MK_LBUTTON, {5, 5});
+  windows_->image_wnd()->OnLButtonUp(0, {5, 5});
   EXPECT_EQ(view->auto_play_running, 0);
   EXPECT_EQ(g_image_shown, 1);
 }
