@@ -112,6 +112,9 @@ TEST_F(WindowPositionsTest, TheImageWindowIsSavedOnlyAfterAnUnclampedOverlapLayo
   // Put where the user wants it and laid out there: saved.
   MoveTo(g_image_wnd, 200, 150);
   g_image_wnd->Invalidate();
+  // Laid out at its paint before any tick: a position tick between the move and
+  // the layout would judge the new place by the old layout.
+  win::PumpWaitingMessages();
   TickUntilIdle();
   ASSERT_EQ(WindowRect(g_image_wnd).left, 200);
   RunPositionTick();
@@ -119,6 +122,9 @@ TEST_F(WindowPositionsTest, TheImageWindowIsSavedOnlyAfterAnUnclampedOverlapLayo
   // Laid out against the screen edge: not saved.
   MoveTo(g_image_wnd, view->screen_rect.right - 10, 150);
   g_image_wnd->Invalidate();
+  // Laid out at its paint before any tick: a position tick between the move and
+  // the layout would judge the new place by the old layout.
+  win::PumpWaitingMessages();
   TickUntilIdle();
   RunPositionTick();
   EXPECT_EQ(Position("DlgImage"), "200 150");

@@ -101,6 +101,22 @@ class ThumbnailCreationTest : public mivu_test::ProgramFixture {
     return wrong;
   }
 
+  // Ticks until one has run the idle work (the repaint of a scrolled grid comes
+  // first), which hands the cells now on the screen to the workers. A tick spent
+  // on the keyboard focus, whose activation the window system sends when it
+  // likes, hands nothing over.
+  void TickUntilTheVisibleCellsAreHandedOver() {
+    for (int i = 0; i < 20; ++i) {
+      const bool idle_work_next = !view->focus_back && view->toolbar_request == 0 && view->folder_to_open.empty() &&
+                                  view->pending_clipboard_text.empty() && view->display_range_countdown == 0 &&
+                                  !view->draw_visible_part && !view->repaint_all &&
+                                  view->scroll_position.y == view->GetScrollPosition().y;
+      Tick();
+      if (idle_work_next) return;
+    }
+    ADD_FAILURE() << "no tick reached the idle work";
+  }
+
   GatedWorkers gate;
 };
 
@@ -153,7 +169,7 @@ TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesF
   gate.Let(shown);
   gate.WaitStarted(static_cast<std::size_t>(shown) + 1);  // the first one off the screen waits at the gate
   view->ScrollToPosition({0, 100'000});  // the bottom
-  Tick(2);  // the repaint, then the tick that hands the new visible cells over
+  TickUntilTheVisibleCellsAreHandedOver();
   const EntryRange bottom = VisibleEntries(view->layout(), view->scroll_position.y, 40);
   ASSERT_EQ(bottom.last, 39);
   gate.Open();
