@@ -96,6 +96,13 @@ bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
 FolderTreeWalk::FolderTreeWalk(std::string pattern) : pattern_(std::move(pattern)), pseudo_devices_(PseudoDevices()) {}
 
 void FolderTreeWalk::Walk(std::string_view root, const std::function<void(const std::string&)>& on_folder) {
+  WalkTree(root, true, on_folder);
+}
+
+void FolderTreeWalk::ListFolder(std::string_view folder) { WalkTree(folder, false, {}); }
+
+void FolderTreeWalk::WalkTree(std::string_view root, bool descend,
+                              const std::function<void(const std::string&)>& on_folder) {
   Pending top;
   top.program = WithoutTrailingBackslash(root);
   // "C:" alone is the drive's root, as the search reads "C:\*.*".
@@ -110,7 +117,7 @@ void FolderTreeWalk::Walk(std::string_view root, const std::function<void(const 
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
-    WalkFolder(folder, pending, on_folder);
+    WalkFolder(folder, descend ? &pending : nullptr, on_folder);
   }
 }
 
@@ -121,7 +128,7 @@ bool FolderTreeWalk::IsPseudoFileSystem(int fd, unsigned long long device, unsig
   return fstatfs(fd, &fs) == 0 && IsPseudoMagic(static_cast<long>(fs.f_type));
 }
 
-void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>& pending,
+void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pending,
                                 const std::function<void(const std::string&)>& on_folder) {
   // Non-blocking: a folder on a dead network mount should fail, not hang (as far
   // as the kernel allows).
@@ -181,7 +188,7 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>& pen
     }
     std::string program = folder.program + "\\" + *name;
     if (is_folder) {
-      if (*name == "RECYCLED") continue;
+      if (pending == nullptr || *name == "RECYCLED") continue;
       children.push_back(Pending{JoinHost(folder.host, entry->d_name), std::move(program), device});
       continue;
     }
@@ -197,7 +204,7 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>& pen
   }
   closedir(dir);
   // The first child is taken next: the folder list comes out as a recursive walk's.
-  std::move(children.rbegin(), children.rend(), std::back_inserter(pending));
+  if (pending != nullptr) std::move(children.rbegin(), children.rend(), std::back_inserter(*pending));
 }
 
 }  // namespace win

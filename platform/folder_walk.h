@@ -36,6 +36,8 @@ class FolderTreeWalk {
   // below it but those named "RECYCLED" (exactly). on_folder, when given, is
   // called with each folder's program path as the walk enters it.
   void Walk(std::string_view root, const std::function<void(const std::string& folder)>& on_folder = {});
+  // The same for the folder alone, without its sub-folders.
+  void ListFolder(std::string_view folder);
 
   // The folders walked, each listed right before its sub-folders, in the order
   // the folder's search gives them. A folder reached again (through a link, or
@@ -58,7 +60,8 @@ class FolderTreeWalk {
     std::string program;
     unsigned long long parent_device = 0;
   };
-  void WalkFolder(const Pending& folder, std::vector<Pending>& pending,
+  void WalkTree(std::string_view root, bool descend, const std::function<void(const std::string&)>& on_folder);
+  void WalkFolder(const Pending& folder, std::vector<Pending>* pending,
                   const std::function<void(const std::string&)>& on_folder);
   bool IsPseudoFileSystem(int fd, unsigned long long device, unsigned long long parent_device);
 

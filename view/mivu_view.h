@@ -15,6 +15,7 @@
 #include "navigation/navigation_windows.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
+#include "platform/gui/dialog.h"
 #include "thumbs/thumb_maker.h"
 #include "thumbs/thumb_workers.h"
 #include "view/grid_layout.h"
@@ -83,6 +84,11 @@ class CMivuView : public win::CScrollView,
   void SendBack();
   // The exit command: saves, hides the main window and ends the message loop.
   void ExitProgram();
+  // Commands 32817 and 32837: bulk creation and purge of thumbnails, each a
+  // modal dialog run with auto-play and the view's timer stopped.
+  void RunBulkThumbnails();
+  void RunPurgeThumbnails();
+  void RunMaintenanceDialog(win::CDialog& dialog);
 
   // The background creation of the open folder's missing thumbnails.
   bool thumbnail_creation_active() const { return thumbnails_active_; }

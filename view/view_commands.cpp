@@ -52,6 +52,8 @@ void CMivuView::MapCommands() {
       if (navigation_windows_ != nullptr) navigation_windows_->ShowFolderLists();
     });
   }
+  MapCommand(ID_BULK_THUMBNAILS, [this] { RunBulkThumbnails(); });
+  MapCommand(ID_PURGE_THUMBNAILS, [this] { RunPurgeThumbnails(); });
   MapCommand(ID_EXIT, [this] { ExitProgram(); });
   MapSortCommands();
 }

@@ -1,6 +1,5 @@
 #include "platform/folder_walk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,22 +29,6 @@ std::vector<std::string> Names(const win::FolderTreeWalk& walk) {
 std::vector<std::string> Sorted(std::vector<std::string> list) {
   std::sort(list.begin(), list.end());
   return list;
-}
-
-// Removes a tree through descriptors, which also reaches below the host's path limit.
-void RemoveTreeAt(int parent, const char* name) {
-  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (fd >= 0) {
-    DIR* dir = fdopendir(fd);
-    std::vector<std::string> children;
-    while (const dirent* entry = readdir(dir))
-      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") children.push_back(entry->d_name);
-    for (const std::string& child : children) RemoveTreeAt(dirfd(dir), child.c_str());
-    closedir(dir);
-    unlinkat(parent, name, AT_REMOVEDIR);
-  } else {
-    unlinkat(parent, name, 0);
-  }
 }
 
 TEST(FolderWalkTest, WalksDepthFirstInSearchOrderAndSkipsRecycled) {
@@ -164,17 +147,7 @@ TEST(FolderWalkTest, ReportsFoldersItCannotRead) {
   TempConfig config;
   const std::string p = config.Host("c/P");
   // Deeper than the host's path limit: a path no call of the program can name.
-  const std::string long_name(200, 'd');
-  int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(fd, 0);
-  for (int depth = 0; depth < 24; ++depth) {
-    ASSERT_EQ(mkdirat(fd, long_name.c_str(), 0700), 0);
-    const int next = openat(fd, long_name.c_str(), O_RDONLY | O_DIRECTORY);
-    close(fd);
-    fd = next;
-    ASSERT_GE(fd, 0);
-  }
-  close(fd);
+  const std::string long_name = mivu_test::MakeFoldersBeyondPathLimit(p);
   std::string locked;
   if (geteuid() != 0) {  // permissions do not stop the superuser
     locked = config.Host("c/P/locked");
@@ -190,9 +163,7 @@ TEST(FolderWalkTest, ReportsFoldersItCannotRead) {
   EXPECT_EQ(walk.vanished(), 0);
 
   if (!locked.empty()) chmod(locked.c_str(), 0700);
-  const int top = open(p.c_str(), O_RDONLY | O_DIRECTORY);
-  RemoveTreeAt(top, long_name.c_str());
-  close(top);
+  mivu_test::RemoveDeepFolders(p, long_name);
 }
 
 }  // namespace

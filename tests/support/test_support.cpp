@@ -1,11 +1,17 @@
 #include "tests/support/test_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/drives.h"
 
@@ -59,6 +65,48 @@ void TempConfig::SetDrives(const std::vector<std::string>& lines) const {
   for (const std::string& line : lines) out << line << "\n";
   out.close();
   win::ReloadPlatformConfig();
+}
+
+namespace {
+
+// Through descriptors, which reach below the host's path limit.
+void RemoveTreeAt(int parent, const char* name) {
+  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) {
+    unlinkat(parent, name, 0);
+    return;
+  }
+  DIR* dir = fdopendir(fd);
+  std::vector<std::string> children;
+  while (const dirent* entry = readdir(dir))
+    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+      children.emplace_back(entry->d_name);
+  for (const std::string& child : children) RemoveTreeAt(dirfd(dir), child.c_str());
+  closedir(dir);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+}  // namespace
+
+std::string MakeFoldersBeyondPathLimit(const std::string& host_folder) {
+  const std::string name(200, 'd');
+  int fd = open(host_folder.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int depth = 0; fd >= 0 && depth < (PATH_MAX / 200) + 4; ++depth) {
+    if (mkdirat(fd, name.c_str(), 0700) != 0) ADD_FAILURE() << "mkdirat failed at depth " << depth;
+    const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  if (fd < 0) ADD_FAILURE() << "cannot make folders below " << host_folder;
+  close(fd);
+  return name;
+}
+
+void RemoveDeepFolders(const std::string& host_folder, const std::string& top_name) {
+  const int fd = open(host_folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  RemoveTreeAt(fd, top_name.c_str());
+  close(fd);
 }
 
 void WriteHostFile(const std::string& host_path, const std::string& bytes) {

@@ -31,6 +31,12 @@ class TempConfig {
   bool had_old_data_home_ = false;
 };
 
+// A chain of folders below host_folder whose full path is longer than the host
+// accepts in one call (what no file function of the program can reach); returns
+// the name of its top folder. RemoveDeepFolders removes such a chain.
+std::string MakeFoldersBeyondPathLimit(const std::string& host_folder);
+void RemoveDeepFolders(const std::string& host_folder, const std::string& top_name);
+
 // Whole-file helpers on host paths.
 void WriteHostFile(const std::string& host_path, const std::string& bytes);
 std::string ReadHostFile(const std::string& host_path);

@@ -1,0 +1,209 @@
+#include "maintenance/bulk_thumb_dlg.h"
+
+#include <algorithm>
+
+#include "app/shell_utils.h"
+#include "platform/folder_walk.h"
+#include "platform/gui/common_dialogs.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "res/control_ids.h"
+
+namespace {
+
+constexpr win::UINT_PTR kTimerId = 1;
+constexpr win::UINT kTimerPeriodMs = 100;
+// Folder names flash by during a scan; drawing each would cost more than the walk.
+constexpr win::DWORD kScanDrawPeriodMs = 50;
+
+constexpr char kBrowseTitle[] = "サムネイル作成対象JPEGフォルダを指定してください";
+constexpr char kScanBelow[] = "このﾃﾞｨﾚｸﾄﾘ以下をｽｷｬﾝします";
+constexpr char kCounts[] = "JPEGﾌｧｲﾙ数：%5d   未作成ｻﾑﾈｲﾙ：%5d";
+constexpr char kAskToRun[] = "ｻﾑﾈｲﾙを作成しますか？";
+constexpr char kMaking[] = "作成中 ... %5d /%5d";
+constexpr char kTextFace[] = "ＭＳ ゴシック";
+constexpr int kTextHeight = 12;
+
+constexpr win::UINT kCentred = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
+constexpr win::UINT kLeftAligned = win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE;
+
+int ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+CBulkThumbDlg::CBulkThumbDlg(MaintenanceHost& host, win::CWnd* parent)
+    : win::CDialog(IDD_BULK_THUMB, parent), jobs(ProcessorCount()), host_(host) {
+  MapCommand(IDC_BULK_CHANGE, [this] { OnChangeFolder(); });
+}
+
+CBulkThumbDlg::~CBulkThumbDlg() {
+  // A dialog torn down without "戻る" still lets its threads finish their pictures.
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void CBulkThumbDlg::DoDataExchange(win::CDataExchange* dx) {
+  win::CDialog::DoDataExchange(dx);
+  win::DDX_Control(dx, IDC_BULK_PROGRESS, progress_);
+}
+
+win::BOOL CBulkThumbDlg::OnInitDialog() {
+  win::CDialog::OnInitDialog();
+  SetWindowPos(&wndTopMost, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  ShowItem(IDC_BULK_PROGRESS, false);
+  ShowItem(IDC_BULK_MESSAGE, true);
+  CreateFaceFont(&text_font_, kTextFace, kTextHeight, 0);
+  timer_id_ = SetTimer(kTimerId, kTimerPeriodMs);
+  target_folder_ = win::GetProfileString("JPEG_DATA", "FOLDER_OF_ROOT", "");
+  SetDlgItemText(IDC_BULK_TARGET, target_folder_.c_str());
+  Reset();
+  return win::TRUE;
+}
+
+void CBulkThumbDlg::Reset() {
+  next_index_ = -1;
+  folder_count_ = 0;
+  jpeg_count_ = 0;
+  missing_.clear();
+}
+
+void CBulkThumbDlg::ShowItem(int id, bool shown) {
+  if (win::CWnd* item = GetDlgItem(id)) item->ShowWindow(shown ? win::SW_SHOW : win::SW_HIDE);
+}
+
+void CBulkThumbDlg::DrawMessage(const std::string& text, bool centred) {
+  message_text_ = text;
+  if (win::CWnd* box = GetDlgItem(IDC_BULK_MESSAGE))
+    DrawTextInWindow(box, text.c_str(), &text_font_, centred ? kCentred : kLeftAligned);
+}
+
+void CBulkThumbDlg::OnChangeFolder() {
+  if (running()) return;
+  Reset();
+  std::string chosen;
+  if (win::BrowseForFolder(this, kBrowseTitle, target_folder_.c_str(),
+                           win::BIF_RETURNONLYFSDIRS | win::BIF_DONTGOBELOWDOMAIN, &chosen)) {
+    target_folder_ = chosen;
+    SetDlgItemText(IDC_BULK_TARGET, target_folder_.c_str());
+    DrawMessage(kScanBelow, true);
+  }
+  ShowItem(win::IDOK, true);
+  SetDlgItemText(IDC_BULK_STATUS, "");
+}
+
+void CBulkThumbDlg::OnOK() {
+  if (running() || next_index_ >= 0) return;
+  if (jpeg_count_ == 0)
+    Scan();
+  else
+    StartRun();
+}
+
+void CBulkThumbDlg::Scan() {
+  if (target_folder_.empty()) return;
+  ShowItem(win::IDOK, false);
+  next_index_ = -1;
+  jpeg_count_ = 0;
+  missing_.clear();
+  SetDlgItemText(IDC_BULK_TARGET, target_folder_.c_str());
+
+  // The walk draws the folder it enters now and then, left-aligned as the
+  // folders come.
+  win::FolderTreeWalk walk("*.jpg");
+  win::DWORD last_draw = win::timeGetTime() - kScanDrawPeriodMs;
+  walk.Walk(target_folder_, [&](const std::string& folder) {
+    const win::DWORD now = win::timeGetTime();
+    if (now - last_draw < kScanDrawPeriodMs) return;
+    last_draw = now;
+    DrawMessage(" " + folder, false);
+  });
+  folder_count_ = static_cast<int>(walk.folders().size());
+  jpeg_count_ = static_cast<int>(walk.files().size());
+
+  const ThumbnailCheckStores stores(host_.MainStore(), host_.UseLocalFolder());
+  for (PictureCheck& check : CheckPictures(walk.files(), stores, jobs))
+    if (!check.current) missing_.push_back(std::move(check));
+  // Copies of one picture share one thumbnail file, which is made once.
+  RemoveSharedThumbnails(missing_);
+
+  DrawMessage(FormatText(kCounts, jpeg_count_, missing_count()), true);
+  if (!missing_.empty()) {
+    ShowItem(win::IDOK, true);
+    SetDlgItemText(IDC_BULK_STATUS, kAskToRun);
+  }
+}
+
+void CBulkThumbDlg::StartRun() {
+  target_folder_ = GetDlgItemText(IDC_BULK_TARGET);
+  win::WriteProfileString("JPEG_DATA", "FOLDER_OF_ROOT", target_folder_.c_str());
+  ShowItem(IDC_BULK_PROGRESS, true);
+  ShowItem(IDC_BULK_MESSAGE, false);
+  ShowItem(IDC_BULK_CHANGE, false);
+  ShowItem(win::IDOK, false);
+  SetDlgItemText(IDC_BULK_STATUS, "");
+  host_.HideProgramWindows();
+  run_started_ = true;
+  next_index_ = 0;
+}
+
+void CBulkThumbDlg::FirstTickOfRun() {
+  progress_.SetRange32(0, std::max(missing_count() - 1, 0));
+  progress_.SetPos(0);
+  progress_state_ = std::make_unique<RunProgress>();
+  stop_ = false;
+  RunProgress* state = progress_state_.get();
+  const BatchStores stores{host_.MainStore(), host_.UseLocalFolder()};
+  worker_ = std::thread([this, state, stores] {
+    BatchCounts counts = MakeThumbnailBatch(
+        missing_, stores, jobs,
+        [state](int done, const PictureCheck& picture, ThumbResult) {
+          std::lock_guard<std::mutex> lock(state->mutex);
+          state->done = done;
+          state->last_finished = picture.jpeg_path;
+        },
+        &stop_);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->counts = std::move(counts);
+    state->finished = true;
+  });
+  next_index_ = 1;
+}
+
+void CBulkThumbDlg::OnTimer(win::UINT_PTR id) {
+  if (id != kTimerId || next_index_ < 0) return;
+  if (next_index_ == 0) FirstTickOfRun();
+
+  int done = 0;
+  bool finished = false;
+  std::string last_finished;
+  {
+    std::lock_guard<std::mutex> lock(progress_state_->mutex);
+    done = progress_state_->done;
+    finished = progress_state_->finished;
+    last_finished = progress_state_->last_finished;
+  }
+  if (done > 0) {
+    SetDlgItemText(IDC_BULK_TARGET, last_finished.c_str());
+    SetDlgItemText(IDC_BULK_STATUS, FormatText(kMaking, done, missing_count()));
+    progress_.SetPos(done - 1);
+  }
+  if (finished) OnCancel();
+}
+
+void CBulkThumbDlg::EndRun() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  if (!progress_state_) return;
+  const BatchCounts& counts = progress_state_->counts;
+  if (counts.local_store_made && !target_folder_.empty()) host_.LocalStoreMade(target_folder_[0]);
+  if (!counts.fatal_message.empty()) host_.SetPendingFatalMessage(counts.fatal_message);
+  progress_state_.reset();
+}
+
+void CBulkThumbDlg::OnCancel() {
+  EndRun();
+  host_.ShowMainWindow();
+  if (run_started_) KillTimer(timer_id_);
+  next_index_ = -1;
+  EndDialog(win::IDCANCEL);
+}

@@ -1,0 +1,141 @@
+#include "maintenance/purge_thumb_dlg.h"
+
+#include "app/shell_utils.h"
+#include "platform/filesystem.h"
+#include "platform/process.h"
+#include "res/control_ids.h"
+
+namespace {
+
+constexpr win::UINT_PTR kTimerId = 1;
+constexpr win::UINT kTimerPeriodMs = 100;
+constexpr win::DWORD kScanDrawPeriodMs = 50;
+
+constexpr char kDriveLine[] = "対象ハードディスク ： ";
+constexpr char kInvitation[] = "不要なサムネイルをリストアップします";
+constexpr char kThumbnailCount[] = "現在のサムネイル数 ： %d";
+constexpr char kJpegAndFolderCounts[] = "  JPEGﾌｧｲﾙ数：%6d   ﾌｫﾙﾀﾞ数： %d/%6d";
+constexpr char kNothingToDelete[] = "削除すべきサムネイルはありません";
+constexpr char kAskToDelete[] = "%d個の不要ｻﾑﾈｲﾙがあります。削除しますか";
+constexpr char kUnreadable[] = "%d個のﾌｫﾙﾀﾞが読めないので削除しません";
+constexpr char kDeleted[] = "不要サムネイルの削除が完了しました";
+constexpr char kTextFace[] = "ＭＳ ゴシック";
+constexpr int kTextHeight = 12;
+
+constexpr win::UINT kCentred = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
+constexpr win::UINT kLeftAligned = win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE;
+
+}  // namespace
+
+CPurgeThumbDlg::CPurgeThumbDlg(MaintenanceHost& host, win::CWnd* parent)
+    : win::CDialog(IDD_PURGE_THUMB, parent), host_(host) {}
+
+void CPurgeThumbDlg::DoDataExchange(win::CDataExchange* dx) {
+  win::CDialog::DoDataExchange(dx);
+  win::DDX_Control(dx, IDC_PURGE_PROGRESS, progress_);
+}
+
+win::BOOL CPurgeThumbDlg::OnInitDialog() {
+  win::CDialog::OnInitDialog();
+  SetWindowPos(&wndTopMost, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+  CreateFaceFont(&text_font_, kTextFace, kTextHeight, 0);
+  SetTimer(kTimerId, kTimerPeriodMs);
+  drive_letters_ = FixedDriveLetters();
+  drive_text_ = kDriveLine;
+  for (char letter : drive_letters_) drive_text_ += FormatText("%c: ", letter);
+  first_tick_ = true;
+  return win::TRUE;
+}
+
+void CPurgeThumbDlg::OnTimer(win::UINT_PTR id) {
+  if (id != kTimerId || !first_tick_) return;
+  first_tick_ = false;
+  SetDlgItemText(IDC_PURGE_DRIVES, drive_text_.c_str());
+  DrawMessage(kInvitation, true);
+}
+
+void CPurgeThumbDlg::DrawMessage(const std::string& text, bool centred) {
+  message_text_ = text;
+  if (win::CWnd* box = GetDlgItem(IDC_PURGE_MESSAGE))
+    DrawTextInWindow(box, text.c_str(), &text_font_, centred ? kCentred : kLeftAligned);
+}
+
+void CPurgeThumbDlg::ShowButtons(bool ok, bool cancel) {
+  if (win::CWnd* button = GetDlgItem(win::IDOK)) button->ShowWindow(ok ? win::SW_SHOW : win::SW_HIDE);
+  if (win::CWnd* button = GetDlgItem(win::IDCANCEL)) button->ShowWindow(cancel ? win::SW_SHOW : win::SW_HIDE);
+}
+
+void CPurgeThumbDlg::CloseAfterDelay() {
+  // The message is on the screen for the whole wait.
+  win::PumpWaitingMessages();
+  win::Sleep(static_cast<win::DWORD>(close_delay_ms < 0 ? 0 : close_delay_ms));
+  EndDialog(win::IDOK);
+}
+
+void CPurgeThumbDlg::OnOK() {
+  if (scanned_)
+    DeleteUnneeded();
+  else
+    Scan();
+}
+
+void CPurgeThumbDlg::Scan() {
+  ShowButtons(false, false);
+  // One pass over each list: whatever is found is kept, also what appears meanwhile.
+  const std::string store = host_.MainStore();
+  thumbnails_ = ListStoreThumbnails(store);
+  progress_text_ = FormatText(kThumbnailCount, thumbnail_count());
+  DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kCentred);
+
+  win::FolderTreeWalk walk("*.jpg");
+  win::DWORD last_draw = win::timeGetTime() - kScanDrawPeriodMs;
+  for (char letter : drive_letters_) {
+    walk.Walk(std::string(1, letter) + ":", [&](const std::string& folder) {
+      const win::DWORD now = win::timeGetTime();
+      if (now - last_draw < kScanDrawPeriodMs) return;
+      last_draw = now;
+      DrawMessage(" " + folder, false);
+    });
+  }
+  folder_count_ = static_cast<int>(walk.folders().size());
+  jpeg_count_ = static_cast<int>(walk.files().size());
+  unreadable_count_ = static_cast<int>(walk.unreadable().size());
+  progress_.SetRange32(0, folder_count_);
+  progress_.SetPos(folder_count_);
+  DrawMessage(FormatText(kJpegAndFolderCounts, jpeg_count_, folder_count_, folder_count_), false);
+
+  const NeededThumbnails needed(walk.files());
+  unneeded_.clear();
+  for (std::size_t j = 0; j < thumbnails_.size(); ++j)
+    if (!needed.Needs(thumbnails_[j].relative)) unneeded_.push_back(j);
+  scanned_ = true;
+
+  if (unreadable_count_ > 0) {
+    // The pictures in those folders are unknown: any thumbnail may be theirs.
+    unneeded_.clear();
+    DrawMessage(FormatText(kUnreadable, unreadable_count_), true);
+    ShowButtons(false, true);
+    return;
+  }
+  if (unneeded_.empty()) {
+    DrawMessage(kNothingToDelete, true);
+    CloseAfterDelay();
+    return;
+  }
+  DrawMessage(FormatText(kAskToDelete, unneeded_count()), true);
+  ShowButtons(true, true);
+}
+
+void CPurgeThumbDlg::DeleteUnneeded() {
+  if (unneeded_.empty()) return;
+  ShowButtons(false, false);
+  progress_.SetRange32(0, thumbnail_count());
+  for (std::size_t index : unneeded_) {
+    progress_.SetPos(static_cast<int>(index));
+    // One that cannot be deleted still counts, without a message.
+    if (win::_unlink(thumbnails_[index].path.c_str()) == 0) ++deleted_count_;
+  }
+  progress_.SetPos(thumbnail_count());
+  DrawMessage(kDeleted, true);
+  CloseAfterDelay();
+}

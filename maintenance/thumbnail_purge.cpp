@@ -1,0 +1,55 @@
+#include "maintenance/thumbnail_purge.h"
+
+#include <algorithm>
+
+#include "folder/folder_table.h"
+#include "platform/cp932.h"
+#include "platform/drives.h"
+#include "platform/filesystem.h"
+#include "thumbs/thumbnail_store.h"
+
+namespace {
+
+constexpr std::size_t kExtensionLength = 4;  // ".jpg"
+
+bool NameLess(const std::string& a, const std::string& b) { return win::_mbsicmp(a.c_str(), b.c_str()) < 0; }
+
+}  // namespace
+
+std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store) {
+  win::FolderTreeWalk walk("*.bmp");
+  for (char c = 'a'; c <= 'z'; ++c) walk.ListFolder(store + "\\" + c);
+  std::vector<StoreThumbnail> thumbnails;
+  for (win::WalkedFile& file : walk.TakeFiles()) {
+    StoreThumbnail thumbnail;
+    thumbnail.relative = file.path.substr(store.size());
+    thumbnail.path = std::move(file.path);
+    thumbnails.push_back(std::move(thumbnail));
+  }
+  return thumbnails;
+}
+
+std::string FixedDriveLetters() {
+  std::string letters;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    if (win::GetDriveTypeA(root) == win::DRIVE_FIXED) letters += letter;
+  }
+  return letters;
+}
+
+NeededThumbnails::NeededThumbnails(const std::vector<win::WalkedFile>& jpegs) {
+  names_.reserve(jpegs.size());
+  for (const win::WalkedFile& jpeg : jpegs) {
+    const std::size_t name_length = jpeg.path.size() - jpeg.name_start;
+    const std::string base = jpeg.path.substr(jpeg.name_start, name_length - std::min(kExtensionLength, name_length));
+    char tag[kThumbTagLength + 1];
+    ThumbTag(jpeg.size, jpeg.ctime, tag);
+    names_.push_back(ThumbnailRelativeName(base.c_str(), tag));
+  }
+  std::sort(names_.begin(), names_.end(), NameLess);
+}
+
+bool NeededThumbnails::Needs(const std::string& relative) const {
+  return std::binary_search(names_.begin(), names_.end(), relative, NameLess);
+}

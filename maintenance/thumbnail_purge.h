@@ -1,0 +1,33 @@
+#pragma once
+// The pieces of the purge of unneeded thumbnails: the main store's thumbnails,
+// the fixed drives whose pictures protect them, and the names those pictures need.
+#include <string>
+#include <vector>
+
+#include "platform/folder_walk.h"
+
+struct StoreThumbnail {
+  std::string path;      // where it was found
+  std::string relative;  // "\c\name-tag.bmp" inside the store
+};
+
+// The "*.bmp" files in the store's sub-folders a … z, each folder in its search's
+// order; one search of each.
+std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store);
+
+// The letters of the fixed drives, A … Z.
+std::string FixedDriveLetters();
+
+// The thumbnail names that the pictures found need: base name, "-", ThumbTag,
+// ".bmp", in the sub-folder of the tag's first letter.
+class NeededThumbnails {
+ public:
+  explicit NeededThumbnails(const std::vector<win::WalkedFile>& jpegs);
+  // Whether a thumbnail at that relative name is needed; names are whole and
+  // compared without regard to letter case, as the store's paths are looked up.
+  bool Needs(const std::string& relative) const;
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  std::vector<std::string> names_;  // sorted
+};
