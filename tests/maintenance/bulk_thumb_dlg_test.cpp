@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gui/common_dialogs.h"
@@ -183,8 +184,13 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
       return true;
     }
     // The run's thread starts at this tick: stop it once it has made something.
-    for (int wait = 0; wait < 20'000 && FilesBelow(store).empty(); ++wait) win::Sleep(1);
-    made_when_stopped = FilesBelow(store).size();
+    // (A picture's marker comes and goes before its thumbnail.)
+    auto thumbnails = [&] {
+      const std::vector<std::string> files = FilesBelow(store);
+      return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".bmp"); }));
+    };
+    for (int wait = 0; wait < 20'000 && thumbnails() == 0; ++wait) win::Sleep(1);
+    made_when_stopped = thumbnails();
     d.Press(win::IDCANCEL);
     return false;
   };
