@@ -169,8 +169,9 @@ TEST_F(BulkThumbDlgTest, ARunMakesTheMissingThumbnailsAndClosesItself) {
 // thumbnail made so far, each whole; a broken picture leaves the fatal message
 // for the view, shown once the dialog has closed.
 TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
-  constexpr int kPictures = 40;
-  for (int i = 0; i < kPictures; ++i) MakePicture("c/P/p" + std::to_string(i + 10) + ".jpg", 320, 240);
+  // Enough work for one thread that the stop comes long before the end.
+  constexpr int kPictures = 60;
+  for (int i = 0; i < kPictures; ++i) MakePicture("c/P/p" + std::to_string(i + 10) + ".jpg", 640, 480);
   mivu_test::WriteHostFile(config_.Host("c/P") + "/p00.jpg", "not a JPEG file");
   const std::string store = config_.Host("c/Thumbs");
   win::WriteProfileString("JPEG_DATA", "FOLDER_OF_ROOT", "C:\\P");
