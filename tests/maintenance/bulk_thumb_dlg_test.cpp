@@ -165,46 +165,56 @@ TEST_F(BulkThumbDlgTest, ARunMakesTheMissingThumbnailsAndClosesItself) {
   EXPECT_EQ(ScanOnce("C:\\P").missing, 0);
 }
 
-// "戻る" during a run lets the pictures in progress finish and keeps every
-// thumbnail made so far, each whole; a broken picture leaves the fatal message
-// for the view, shown once the dialog has closed.
+// "戻る" during a run lets the pictures in progress finish (one per thread) and
+// keeps every thumbnail made so far, each whole; a broken picture leaves the
+// fatal message for the view, shown once the dialog has closed.
 TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
-  // Enough work for one thread that the stop comes long before the end.
-  constexpr int kPictures = 60;
+  constexpr int kPictures = 30;
   for (int i = 0; i < kPictures; ++i) MakePicture("c/P/p" + std::to_string(i + 10) + ".jpg", 640, 480);
   mivu_test::WriteHostFile(config_.Host("c/P") + "/p00.jpg", "not a JPEG file");
   const std::string store = config_.Host("c/Thumbs");
   win::WriteProfileString("JPEG_DATA", "FOLDER_OF_ROOT", "C:\\P");
-  ScriptedBulkDlg dialog(host_);
-  dialog.jobs = 1;
-  std::size_t made_when_stopped = 0;
-  dialog.on_tick = [&](ScriptedBulkDlg& d) {
-    if (d.ticks == 1) {
-      d.Press(win::IDOK);
-      d.Press(win::IDOK);
-      return true;
-    }
-    // The run's thread starts at this tick: stop it once it has made something.
-    // (A picture's marker comes and goes before its thumbnail.)
-    auto thumbnails = [&] {
-      const std::vector<std::string> files = FilesBelow(store);
-      return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".bmp"); }));
-    };
-    for (int wait = 0; wait < 20'000 && thumbnails() == 0; ++wait) win::Sleep(1);
-    made_when_stopped = thumbnails();
-    d.Press(win::IDCANCEL);
-    return false;
+  // (A picture's marker comes and goes before its thumbnail.)
+  auto thumbnails = [&] {
+    const std::vector<std::string> files = FilesBelow(store);
+    return static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".bmp"); }));
   };
-  EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
-  EXPECT_GE(made_when_stopped, 1u);
-  const std::vector<std::string> made = FilesBelow(store);
-  EXPECT_GE(made.size(), made_when_stopped);
-  EXPECT_LT(made.size(), static_cast<std::size_t>(kPictures));
-  for (const std::string& file : made) {
-    if (file.ends_with(".Failed")) continue;  // the broken picture's marker, if it was reached
-    EXPECT_EQ(fs::file_size(store + "/" + file), 15798u) << file;
-  }
+  auto expect_whole = [&] {
+    for (const std::string& file : FilesBelow(store)) {
+      if (!file.ends_with(".Failed")) {
+        EXPECT_EQ(fs::file_size(store + "/" + file), 15798u) << file;
+      }
+    }
+  };
+  // Scans, starts the run and presses "戻る" at the first tick of the run, after
+  // wait_for_thumbnail has come true.
+  auto run_and_stop = [&](const std::function<bool()>& wait_for_thumbnail) {
+    ScriptedBulkDlg dialog(host_);
+    dialog.jobs = 1;
+    dialog.on_tick = [&](ScriptedBulkDlg& d) {
+      if (d.ticks == 1) {
+        d.Press(win::IDOK);
+        d.Press(win::IDOK);
+        return true;
+      }
+      // The run's thread started at this tick.
+      for (int wait = 0; wait < 20'000 && !wait_for_thumbnail(); ++wait) win::Sleep(1);
+      d.Press(win::IDCANCEL);
+      return false;
+    };
+    EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+  };
+
+  run_and_stop([] { return true; });
+  EXPECT_LE(thumbnails(), 1u);  // at most the one picture in progress
+  expect_whole();
   EXPECT_EQ(host_.shown, 1);
+  const std::size_t before = thumbnails();
+  run_and_stop([&] { return thumbnails() > before; });
+  const std::size_t kept = thumbnails();
+  EXPECT_GT(kept, before);
+  expect_whole();
 
   // The rest, with the broken picture among them.
   ScriptedBulkDlg rest(host_);
@@ -212,8 +222,8 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
     if (d.ticks == 1) {
       d.Press(win::IDOK);
       EXPECT_EQ(d.jpeg_count(), kPictures + 1);
-      // A marker stands for no thumbnail.
-      EXPECT_EQ(d.missing_count() + static_cast<int>(made.size()), kPictures + 1 + (host_.fatal_message.empty() ? 0 : 1));
+      // A marker left by the broken picture stands for no thumbnail.
+      EXPECT_EQ(d.missing_count() + static_cast<int>(kept), kPictures + 1);
       d.Press(win::IDOK);
     }
     return d.ticks < 600;
@@ -221,7 +231,7 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   EXPECT_EQ(rest.DoModal(), win::IDCANCEL);
   EXPECT_NE(host_.fatal_message.find("C:\\P\\p00.jpg\n\n...は壊れている可能性があります"), std::string::npos)
       << host_.fatal_message;
-  // Every thumbnail, and the broken picture's marker or (reached in the first run) its placeholder.
+  // Every thumbnail, and the broken picture's marker or (reached before) its placeholder.
   EXPECT_EQ(FilesBelow(store).size(), static_cast<std::size_t>(kPictures + 1));
 }
 
