@@ -43,7 +43,9 @@ class ViewMaintenanceHost : public MaintenanceHost {
 void CMivuView::RunMaintenanceDialog(win::CDialog& dialog) {
   StopAndHideAutoPlay();
   KillTimer(timer_id);
+  SuspendThumbnailCreation();
   dialog.DoModal();
+  ResumeThumbnailCreation();
   timer_id = SetTimer(kViewTimerId, kViewTimerPeriodMs);
 }
 
