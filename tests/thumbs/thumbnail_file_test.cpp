@@ -1,6 +1,8 @@
 #include "thumbs/thumbnail_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -200,6 +202,21 @@ TEST(ThumbnailFileTest, InfoIsWrittenInPlaceIntoAUsableThumbnailOnlyKeepingItsTi
   EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\broken-kqb.bmp", 5, "x"), 0);
   EXPECT_EQ(mivu_test::ReadHostFile(host + "/broken-kqb.bmp"), broken);
   EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\none-kqb.bmp", 5, "x"), 0);
+
+  // A file-size limit below the trailer (a full disk acts alike): nothing is
+  // written, and the thumbnail keeps its bytes and its times.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int limited = UpdateThumbnailInfo(path, 0, "cut");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  EXPECT_EQ(limited, 0);
+  EXPECT_EQ(mivu_test::ReadHostFile(host + "/IMG01-kqb.bmp"), expected);
+  ASSERT_TRUE(win::CFile::GetStatus(path, after));
+  EXPECT_EQ(after.m_mtime, before.m_mtime);
 }
 
 }  // namespace
