@@ -4,6 +4,9 @@
 add_library(mivu_options INTERFACE)
 target_compile_options(mivu_options INTERFACE
   -Wall -Wextra -Werror
+  # GCC 12 at -O3 reports overlaps in std::string's inlined copies that cannot
+  # happen (GCC bug 105329), in a Release build only.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   # Thumbnail bytes must be the same on every machine: no fused multiply-adds.
   -ffp-contract=off)
 # GCC's -Wrestrict at -O3 reports overlaps inside libstdc++'s string code that
