@@ -81,6 +81,10 @@ class ImageInfoProgramTest : public mivu_test::ProgramFixture {
     });
   }
   void ThenPopup() { windows.Then(mivu_test::RecordPopup(&popups)); }
+  // A repaint the window system asked for is served first, then the picture.
+  void ServeFullImageRequest() {
+    for (int i = 0; i < 10 && view->full_image_request; ++i) Tick();
+  }
   static void Press(win::CWnd& dialog, int id) {
     static_cast<win::CButton*>(dialog.GetDlgItem(id))->Click();
   }
@@ -102,7 +106,7 @@ TEST_F(ImageInfoProgramTest, TurningAndACommentAreWrittenIntoTheThumbnailKeeping
   StartOnPhotos({{"a.jpg", 64, 48}, {"b.jpg", 64, 48}});
   view->SelectEntry(0, 1);
   view->OnKeyDown(win::VK_SPACE, 1, 0);
-  Tick();  // the image window shows a
+  ServeFullImageRequest();  // the image window shows a
   ASSERT_EQ(g_image_shown, 1);
   win::CFileStatus before;
   ASSERT_TRUE(win::CFile::GetStatus(ThumbnailOf(0).c_str(), before));
@@ -143,7 +147,7 @@ TEST_F(ImageInfoProgramTest, TurningAndACommentAreWrittenIntoTheThumbnailKeeping
   ASSERT_NE(Entry(0).info_trailer, nullptr);
   EXPECT_EQ(TrailerOrientation(Entry(0).info_trailer), 5);
   EXPECT_EQ(view->full_image_request, 1);
-  Tick();
+  ServeFullImageRequest();
   EXPECT_EQ(g_image_wnd->picture_width, 48);
   EXPECT_TRUE(boxes.empty());
 }
