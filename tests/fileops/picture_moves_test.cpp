@@ -77,7 +77,10 @@ TEST(PictureMovesTest, AParkingKilledAtAnyPointLosesNoPictureAndLeavesNoWrongBac
     EXPECT_TRUE(!in_photos || mivu_test::ReadHostFile(photos + "/p.jpg") == picture);
     EXPECT_TRUE(!parked || mivu_test::ReadHostFile(scrapbook + "/p.jpg") == picture);
     const bool referenced = fs::exists(scrapbook + "/p.src");
-    EXPECT_TRUE(!referenced || mivu_test::ReadHostFile(scrapbook + "/p.src") == "C:\\Photos");
+    // Killed between its creation and its write, a back-reference is empty: no
+    // folder, so sending back refuses; never a wrong one.
+    const std::string reference = referenced ? mivu_test::ReadHostFile(scrapbook + "/p.src") : "";
+    EXPECT_TRUE(reference.empty() || reference == "C:\\Photos") << reference;
   }
 }
 
