@@ -1,0 +1,131 @@
+// A bulk run of 200 new 12-megapixel photographs as the bulk dialog makes them:
+// the walk of the target, the checks, and the batch on N threads (N the dialog's
+// default, one a processor), against mivu-thumbs --jobs N on the same pictures
+// (the reference), the two taking turns run by run, each on a fresh store.
+// Counters: program_s and tool_s (a run each), run_s (the batch alone, what the
+// dialog does after "実行"), and ratio, the program's time over the tool's.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_photos.h"
+#include "platform/folder_walk.h"
+#include "platform/profile.h"
+#include "thumbs/picture_check.h"
+#include "thumbs/thumbnail_batch.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPhotos = 200;
+constexpr char kStore[] = "C:\\Thumbnails";
+constexpr char kTarget[] = "C:\\Big";
+int store_generation = 0;
+
+// P0001.jpg … in C:\Big, copies of one photograph.
+void MakeFolder() {
+  bench_photos::Drive().AddPhoto("Big.jpg", 4000, 3000);
+  const std::string source = bench_photos::Drive().HostPath("Big.jpg");
+  fs::create_directories(bench_photos::Drive().HostPath("Big"));
+  for (int i = 1; i <= kPhotos; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/P%04d.jpg", i);
+    fs::copy_file(source, bench_photos::Drive().HostPath("Big") + name);
+  }
+  win::WriteProfileString("THUMBNAIL", "FOLDER", kStore);
+}
+
+// A new empty store; the old one is set aside (a file system that just freed
+// many inodes makes new files slower than a store in use does).
+void FreshStore() {
+  const std::string store = bench_photos::Drive().HostPath("Thumbnails");
+  if (fs::exists(store)) fs::rename(store, store + ".old" + std::to_string(store_generation++));
+  for (char c = 'a'; c <= 'z'; ++c) fs::create_directories(store + "/" + c);
+}
+
+Clock::duration RunTool(int jobs) {
+  std::string jobs_text = std::to_string(jobs);
+  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), jobs_text.data(),
+                  const_cast<char*>(kTarget), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, MIVU_THUMBS_TOOL, &actions, nullptr, argv, environ) != 0) std::abort();
+  int status = 0;
+  waitpid(child, &status, 0);
+  const Clock::duration took = Clock::now() - start;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return took;
+}
+
+struct DialogRun {
+  Clock::duration total{};
+  Clock::duration batch{};
+  int made = 0;
+};
+
+// The dialog's scan and run, less the drawing.
+DialogRun RunDialogEngine(int jobs) {
+  DialogRun run;
+  const Clock::time_point start = Clock::now();
+  win::FolderTreeWalk walk("*.jpg");
+  walk.Walk(kTarget);
+  std::vector<PictureCheck> missing;
+  for (PictureCheck& check : CheckPictures(walk.files(), ThumbnailCheckStores(kStore, false), jobs))
+    if (!check.current) missing.push_back(std::move(check));
+  RemoveSharedThumbnails(missing);
+  const Clock::time_point batch_start = Clock::now();
+  const BatchCounts counts = MakeThumbnailBatch(missing, BatchStores{kStore, false}, jobs,
+                                                [](int, const PictureCheck&, ThumbResult) {});
+  const Clock::time_point end = Clock::now();
+  run.total = end - start;
+  run.batch = end - batch_start;
+  run.made = counts.made;
+  return run;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_BulkRunOf12MPPhotos(benchmark::State& state) {
+  static const bool made = (MakeFolder(), true);
+  benchmark::DoNotOptimize(made);
+  const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  Clock::duration program_total{}, batch_total{}, tool_total{};
+  for (auto _ : state) {
+    FreshStore();
+    tool_total += RunTool(jobs);
+    FreshStore();
+    const DialogRun run = RunDialogEngine(jobs);
+    if (run.made != kPhotos) state.SkipWithError("not every thumbnail made");
+    program_total += run.total;
+    batch_total += run.batch;
+    state.SetIterationTime(Seconds(run.total));
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["jobs"] = jobs;
+  state.counters["program_s"] = Seconds(program_total) / n;
+  state.counters["run_s"] = Seconds(batch_total) / n;
+  state.counters["tool_s"] = Seconds(tool_total) / n;
+  state.counters["ratio"] = Seconds(program_total) / Seconds(tool_total);
+}
+BENCHMARK(BM_BulkRunOf12MPPhotos)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
