@@ -5,10 +5,6 @@
 // Counters: program_s and tool_s (a run each), run_s (the batch alone, what the
 // dialog does after "実行"), and ratio, the program's time over the tool's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,22 +14,22 @@
 #include <vector>
 
 #include "bench/bench_photos.h"
+#include "bench/bench_thumbs_tool.h"
 #include "platform/folder_walk.h"
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using bench_thumbs_tool::FreshStore;
+using bench_thumbs_tool::RunTool;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPhotos = 200;
 constexpr char kStore[] = "C:\\Thumbnails";
 constexpr char kTarget[] = "C:\\Big";
-int store_generation = 0;
 
 // P0001.jpg … in C:\Big, copies of one photograph.
 void MakeFolder() {
@@ -46,32 +42,6 @@ void MakeFolder() {
     fs::copy_file(source, bench_photos::Drive().HostPath("Big") + name);
   }
   win::WriteProfileString("THUMBNAIL", "FOLDER", kStore);
-}
-
-// A new empty store; the old one is set aside (a file system that just freed
-// many inodes makes new files slower than a store in use does).
-void FreshStore() {
-  const std::string store = bench_photos::Drive().HostPath("Thumbnails");
-  if (fs::exists(store)) fs::rename(store, store + ".old" + std::to_string(store_generation++));
-  for (char c = 'a'; c <= 'z'; ++c) fs::create_directories(store + "/" + c);
-}
-
-Clock::duration RunTool(int jobs) {
-  std::string jobs_text = std::to_string(jobs);
-  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), jobs_text.data(),
-                  const_cast<char*>(kTarget), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const Clock::time_point start = Clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, MIVU_THUMBS_TOOL, &actions, nullptr, argv, environ) != 0) std::abort();
-  int status = 0;
-  waitpid(child, &status, 0);
-  const Clock::duration took = Clock::now() - start;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return took;
 }
 
 struct DialogRun {
@@ -109,7 +79,7 @@ void BM_BulkRunOf12MPPhotos(benchmark::State& state) {
   Clock::duration program_total{}, batch_total{}, tool_total{};
   for (auto _ : state) {
     FreshStore();
-    tool_total += RunTool(jobs);
+    tool_total += RunTool(jobs, kTarget);
     FreshStore();
     const DialogRun run = RunDialogEngine(jobs);
     if (run.made != kPhotos) state.SkipWithError("not every thumbnail made");

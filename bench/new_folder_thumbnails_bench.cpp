@@ -15,10 +15,7 @@
 //   wait for the next tick.
 // The counters "ratio" are the program's time over the reference's.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,20 +26,20 @@
 #include <vector>
 
 #include "bench/bench_photos.h"
+#include "bench/bench_thumbs_tool.h"
 #include "bench/bench_program.h"
 #include "platform/gui/messages.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench_thumbs_tool::FreshStore;
+using bench_thumbs_tool::RunTool;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBigPhotos = 200;
 constexpr int kScreenPictures = 1000;
 constexpr auto kTickPeriod = std::chrono::milliseconds(100);
-int store_generation = 0;
 
 // Pictures name0001.jpg … in the drive's folder, copies of one photograph.
 void MakeFolder(const std::string& folder, int count, int width, int height) {
@@ -54,14 +51,6 @@ void MakeFolder(const std::string& folder, int count, int width, int height) {
     std::snprintf(name, sizeof name, "/P%04d.jpg", i);
     fs::copy_file(source, bench_photos::Drive().HostPath(folder + name));
   }
-}
-
-// A new empty store at C:\Thumbnails; the old one is set aside (a file system that
-// just freed many inodes makes new files slower than a store in use does).
-void FreshStore() {
-  const std::string store = bench_photos::Drive().HostPath("Thumbnails");
-  if (fs::exists(store)) fs::rename(store, store + ".old" + std::to_string(store_generation++));
-  for (char c = 'a'; c <= 'z'; ++c) fs::create_directories(store + "/" + c);
 }
 
 bench_program::StartedProgram& Program() {
@@ -136,24 +125,6 @@ TickedRun OpenAndTick(bench_program::StartedProgram& program, const char* folder
   }
   run.total = Clock::now() - start;
   return run;
-}
-
-Clock::duration RunTool(int jobs, const char* folder) {
-  std::string jobs_text = std::to_string(jobs);
-  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), jobs_text.data(),
-                  const_cast<char*>(folder), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const Clock::time_point start = Clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, MIVU_THUMBS_TOOL, &actions, nullptr, argv, environ) != 0) std::abort();
-  int status = 0;
-  waitpid(child, &status, 0);
-  const Clock::duration took = Clock::now() - start;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return took;
 }
 
 void BM_NewFolderOf12MPPhotos(benchmark::State& state) {
