@@ -168,7 +168,7 @@ std::optional<TrashedFile> MoveToTrash(const char* program_path) {
   for (int n = 1; n <= kMaxNameTries; ++n) {
     const std::string candidate = CandidateName(name, n);
     TrashedFile trashed{files + "/" + candidate, info + "/" + candidate + std::string(kInfoSuffix)};
-    // The info file claims the name first, as the specification asks: creating
+    // The info file claims the name first, as the freedesktop.org rules ask: creating
     // it exclusively is what makes the name this file's own.
     const int fd = ::open(trashed.info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash (the freedesktop.org trash specification), so that a deleted
+// The desktop's trash (as freedesktop.org lays it out), so that a deleted
 // picture can be restored by this program or by the desktop's file manager.
 // $XDG_DATA_HOME/Trash serves files on the home folder's file system; a file on
 // another file system goes to that file system's own $topdir/.Trash/$UID (when an

@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/start_gate.h"
 #include "tests/support/test_support.h"
 #include "tests/thumbs/jpeg_fixture.h"
 #include "thumbs/thumbnail_file.h"
@@ -20,43 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Holds each worker before its picture until the test lets it pass, and records
-// the order in which the pictures were started.
-class Gate {
- public:
-  void Enter(const ThumbOrder& order) {
-    std::unique_lock lock(mutex_);
-    started_.push_back(order.name);
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_ || passes_ > 0; });
-    if (!open_) --passes_;
-  }
-  void Let(int count) {
-    std::lock_guard lock(mutex_);
-    passes_ += count;
-    changed_.notify_all();
-  }
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  void WaitStarted(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return started_.size() >= count; });
-  }
-  std::vector<std::string> started() {
-    std::lock_guard lock(mutex_);
-    return started_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> started_;
-  int passes_ = 0;
-  bool open_ = false;
-};
+using Gate = mivu_test::StartGate<std::string>;
 
 class ThumbWorkersTest : public ::testing::Test {
  protected:
@@ -104,7 +67,7 @@ class ThumbWorkersTest : public ::testing::Test {
 };
 
 TEST_F(ThumbWorkersTest, VisibleEntriesFirstThenIndexOrderAndScrollingMovesTheNewOnesUp) {
-  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order); });
+  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order.name); });
   workers.SetVisible(8, 9);
   workers.Order(Pictures("p", 12), store_settings_);
   gate_.WaitStarted(1);
@@ -127,7 +90,7 @@ TEST_F(ThumbWorkersTest, VisibleEntriesFirstThenIndexOrderAndScrollingMovesTheNe
 }
 
 TEST_F(ThumbWorkersTest, CancelWaitsForThePictureInProgressAndDropsEverythingElse) {
-  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order); });
+  ThumbWorkers workers(1, [this](const ThumbOrder& order) { gate_.Enter(order.name); });
   const std::vector<ThumbOrder> pictures = Pictures("p", 5);
   workers.Order(pictures, store_settings_);
   gate_.WaitStarted(1);

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/profile.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/start_gate.h"
 #include "thumbs/thumbnail_file.h"
 #include "thumbs/thumbnail_store.h"
 
@@ -21,42 +20,11 @@ using mivu_test::PictureSpec;
 
 // One worker thread whose pictures wait at a gate: the test decides when each
 // is made and reads back the order they were started in.
-class GatedWorkers {
+class GatedWorkers : public mivu_test::StartGate<int> {
  public:
   std::unique_ptr<ThumbWorkers> Make() {
-    return std::make_unique<ThumbWorkers>(1, [this](const ThumbOrder& order) {
-      std::unique_lock lock(mutex_);
-      started_.push_back(order.index);
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return open_ || passes_ > 0; });
-      if (!open_) --passes_;
-    });
+    return std::make_unique<ThumbWorkers>(1, [this](const ThumbOrder& order) { Enter(order.index); });
   }
-  void Let(int count) {
-    std::lock_guard lock(mutex_);
-    passes_ += count;
-    changed_.notify_all();
-  }
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  void WaitStarted(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return started_.size() >= count; });
-  }
-  std::vector<int> started() {
-    std::lock_guard lock(mutex_);
-    return started_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<int> started_;
-  int passes_ = 0;
-  bool open_ = false;
 };
 
 class ThumbnailCreationTest : public mivu_test::ProgramFixture {
