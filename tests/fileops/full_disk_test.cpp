@@ -1,0 +1,219 @@
+// Moves and profile writes onto a file system that fills up: a tiny tmpfs the
+// test mounts in a mount namespace of its own thread, so that nothing stays
+// mounted for the machine if the test dies. Where the machine allows no mount
+// (no root, a container without the right) the tests skip; the file-size limit
+// trials of file_move_test stand in for them. MIVU_KILL_TRIALS sets the number
+// of random trials (200 by default), as for the killed writes.
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fileops/file_move.h"
+#include "platform/gui/app.h"
+#include "platform/gui/dialog.h"
+#include "platform/profile.h"
+#include "res/control_ids.h"
+#include "res/dialog_templates.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Trials() {
+  const char* text = getenv("MIVU_KILL_TRIALS");
+  const int trials = text != nullptr ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 200;
+}
+
+// A tmpfs of a few pages on a host folder while the object lives.
+class SmallFileSystem {
+ public:
+  SmallFileSystem() = default;
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (!folder_.empty()) umount2(folder_.c_str(), MNT_DETACH);
+  }
+
+  // Empty when mounted, else why the machine does not allow it.
+  std::string Mount(const std::string& folder, const std::string& options) {
+    if (std::string why = PrivateMounts(); !why.empty()) return why;
+    if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+      return "mount -t tmpfs: " + std::string(std::strerror(errno));
+    folder_ = folder;
+    return {};
+  }
+
+  std::uint64_t FreeBytes() const {
+    struct statvfs st{};
+    statvfs(folder_.c_str(), &st);
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+  }
+
+  // A file taking all but about free_bytes of the space left.
+  void LeaveFree(std::uint64_t free_bytes) const {
+    const std::string filler = folder_ + "/filler";
+    fs::remove(filler);
+    const std::uint64_t now = FreeBytes();
+    if (now > free_bytes) mivu_test::WriteHostFile(filler, std::string(now - free_bytes, 'f'));
+  }
+
+ private:
+  // Mounts made from here on are this thread's alone, and go with it.
+  static std::string PrivateMounts() {
+    static const std::string why = [] {
+      if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS): " + std::string(std::strerror(errno));
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "mount --make-rprivate /: " + std::string(std::strerror(errno));
+      return std::string();
+    }();
+    return why;
+  }
+
+  std::string folder_;
+};
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::string RandomBytes(std::size_t size, std::mt19937& random) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+class FullDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config_.SetDrives({"C: fixed " + config_.Host("c"), "D: fixed " + config_.Host("d")});
+    pics_ = config_.Host("c/pics");
+    destination_ = config_.Host("d");
+    RegisterDialogTemplates();
+    win::SetMessageBoxHandler([this](const std::string& text, win::UINT) {
+      messages_.push_back(text);
+      return win::IDOK;
+    });
+    win::SetModalDialogObserver([this](win::CDialog&) { ++popups_; });
+  }
+  void TearDown() override {
+    win::SetMessageBoxHandler(nullptr);
+    win::SetModalDialogObserver(nullptr);
+  }
+
+  // Moves picture (bytes) from C:\pics into D:\ and checks what any outcome
+  // must leave: the source whole, a whole copy or none, no temporary file.
+  // Returns whether the move was made.
+  bool MoveAndCheck(const std::string& name, const std::string& bytes) {
+    mivu_test::WriteHostFile(pics_ + "/" + name, bytes);
+    messages_.clear();
+    const bool moved = MoveImageFile("C:\\pics", "D:\\", name) == 1;
+    EXPECT_EQ(mivu_test::ReadHostFile(pics_ + "/" + name), bytes);
+    EXPECT_EQ(popups_, 0);
+    if (moved) {
+      EXPECT_TRUE(messages_.empty());
+      EXPECT_EQ(mivu_test::ReadHostFile(destination_ + "/" + name), bytes);
+    } else {
+      EXPECT_EQ(messages_, std::vector<std::string>{"D:\\" + name + "の書き込みに失敗しました"});
+      EXPECT_FALSE(fs::exists(fs::symlink_status(destination_ + "/" + name)));
+    }
+    for (const std::string& left : Names(destination_)) EXPECT_EQ(left.rfind(".mivu-move-", 0), std::string::npos) << left;
+    fs::remove(destination_ + "/" + name);
+    return moved;
+  }
+
+  mivu_test::TempConfig config_;
+  SmallFileSystem disk_;  // unmounted before config_ removes the folders
+  std::string pics_;
+  std::string destination_;
+  std::vector<std::string> messages_;
+  int popups_ = 0;
+};
+
+#define MOUNT_OR_SKIP(disk, folder, options)                      \
+  do {                                                            \
+    const std::string why = (disk).Mount((folder), (options));    \
+    if (!why.empty()) GTEST_SKIP() << "no small file system: " << why; \
+  } while (0)
+
+TEST_F(FullDiskTest, AMoveThatDoesNotFitIsRefusedAndLeavesNothing) {
+  MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=64");
+  std::mt19937 random(7);
+  // Larger than the whole disk.
+  EXPECT_FALSE(MoveAndCheck("huge.jpg", RandomBytes(512 << 10, random)));
+  // Fitting only partly into what is left.
+  disk_.LeaveFree(64 << 10);
+  EXPECT_FALSE(MoveAndCheck("half.jpg", RandomBytes(128 << 10, random)));
+  // The refusals left the disk as it was: a picture that fits goes.
+  EXPECT_TRUE(MoveAndCheck("small.jpg", RandomBytes(16 << 10, random)));
+}
+
+// Every file of the disk taken: the temporary copy cannot even be made.
+TEST_F(FullDiskTest, AMoveOntoADiskWithoutFreeFilesIsRefused) {
+  MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=8");
+  for (int i = 0; i < 8; ++i) {
+    if (::close(::open((destination_ + "/taken" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0600)) != 0) break;
+  }
+  EXPECT_FALSE(MoveAndCheck("a.jpg", "picture"));
+}
+
+// Pictures of random sizes into random free space: each move is made whole or
+// refused with the message, and a refused one never takes the space from the next.
+TEST_F(FullDiskTest, RandomMovesOntoAFillingDisk) {
+  MOUNT_OR_SKIP(disk_, destination_, "size=512k,nr_inodes=64");
+  std::mt19937 random(2027);
+  std::uniform_int_distribution<std::size_t> size(1, 256 << 10);
+  int moved = 0, refused = 0;
+  for (int trial = 0; trial < Trials() && !HasFailure(); ++trial) {
+    disk_.LeaveFree(size(random));
+    (MoveAndCheck("p" + std::to_string(trial) + ".jpg", RandomBytes(size(random), random)) ? moved : refused)++;
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// Profile writes that do not fit leave the old profile; none leaves a temporary file.
+TEST_F(FullDiskTest, ProfileWritesOnAFullDiskKeepTheOldValue) {
+  MOUNT_OR_SKIP(disk_, config_.config_folder(), "size=128k,nr_inodes=64");
+  config_.SetDrives({"C: fixed " + config_.Host("c")});  // the mount hid the first drive map
+  ASSERT_TRUE(win::WriteProfileString("SETTINGS", "KEEP", "kept"));
+  ASSERT_TRUE(win::WriteProfileString("SETTINGS", "TEXT", "0"));
+  std::mt19937 random(99);
+  std::uniform_int_distribution<std::size_t> free_space(0, 48 << 10);
+  std::uniform_int_distribution<std::size_t> length(1, 40 << 10);
+  std::string expected = "0";
+  int written = 0, refused = 0;
+  for (int trial = 0; trial < Trials() && !HasFailure(); ++trial) {
+    disk_.LeaveFree(free_space(random));
+    const std::string value(length(random), static_cast<char>('a' + trial % 26));
+    if (win::WriteProfileString("SETTINGS", "TEXT", value.c_str())) {
+      expected = value;
+      ++written;
+    } else {
+      ++refused;
+    }
+    const std::string profile = mivu_test::ReadHostFile(config_.config_folder() + "/mivu.ini");
+    EXPECT_NE(profile.find("KEEP=kept\n"), std::string::npos) << "trial " << trial;
+    EXPECT_NE(profile.find("TEXT=" + expected + "\n"), std::string::npos) << "trial " << trial;
+    EXPECT_EQ(win::GetProfileString("SETTINGS", "TEXT", ""), expected) << "trial " << trial;
+    for (const std::string& name : Names(config_.config_folder()))
+      EXPECT_EQ(name.rfind(".mivu.ini.", 0), std::string::npos) << "trial " << trial << ": " << name;
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
