@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
+#include "thumbs/thumbnail_file.h"
 #include "thumbs/thumbnail_store.h"
 
 namespace {
@@ -51,7 +52,8 @@ PictureCheck CheckPicture(const win::WalkedFile& picture, const ThumbnailCheckSt
   PictureCheck check;
   check.jpeg_path = picture.path;
   check.relative_name = ThumbnailRelativeName(base.c_str(), tag);
-  check.current = IsThumbnailCurrent(stores.ThumbnailFor(picture.path, check.relative_name), picture.mtime) != 0;
+  const std::string thumbnail = stores.ThumbnailFor(picture.path, check.relative_name);
+  check.current = IsThumbnailCurrent(thumbnail, picture.mtime) != 0 && IsUsableThumbnailFile(thumbnail.c_str());
   return check;
 }
 

@@ -31,14 +31,16 @@ class ThumbnailCheckStores {
 struct PictureCheck {
   std::string jpeg_path;
   std::string relative_name;  // "\c\name-tag.bmp" inside a store
-  bool current = false;       // a thumbnail within 3 seconds of the JPEG exists
+  bool current = false;       // a usable thumbnail within 3 seconds of the JPEG exists
 };
 
-// The picture's thumbnail name and whether it is current.
+// The picture's thumbnail name and whether it is current. A file of the right
+// time that the grid could not draw (cut, or another program's) is no thumbnail:
+// only its headers are read, and only when its time and length would do.
 PictureCheck CheckPicture(const win::WalkedFile& picture, const ThumbnailCheckStores& stores);
 
 // CheckPicture for each picture, in the order given. A check is a status read or
-// two: `jobs` threads share them out, as they would otherwise come before any
+// two and a read of a thumbnail's headers: `jobs` threads share them out, as they would otherwise come before any
 // thumbnail is made.
 std::vector<PictureCheck> CheckPictures(const std::vector<win::WalkedFile>& pictures,
                                         const ThumbnailCheckStores& stores, int jobs);

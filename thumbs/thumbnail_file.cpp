@@ -80,7 +80,8 @@ void SetTrailerComment(unsigned char* trailer, const std::string& comment) {
 }
 
 std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length) {
-  if (data == nullptr || length < kFileHeaderSize + kInfoHeaderSize) return 0;
+  static_assert(kThumbHeadersCheckedSize == kFileHeaderSize + kInfoHeaderSize);
+  if (data == nullptr || length < kThumbHeadersCheckedSize) return 0;
   if (data[0] != 'B' || data[1] != 'M') return 0;
   const unsigned char* info = data + kFileHeaderSize;
   const bool is_thumbnail_bitmap =
@@ -112,6 +113,15 @@ std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& pict
   const std::size_t trailer_offset = read_whole ? ThumbnailTrailerOffset(picture.data(), length) : 0;
   if (trailer_offset == 0) picture.clear();
   return trailer_offset;
+}
+
+bool IsUsableThumbnailFile(const char* path) {
+  win::CFile file;
+  if (!file.Open(path, win::CFile::modeRead | win::CFile::typeBinary)) return false;
+  const std::size_t length = file.GetLength();
+  unsigned char headers[kThumbHeadersCheckedSize];
+  return length <= kMaxThumbFileLength &&
+         file.Read(headers, sizeof headers) == sizeof headers && ThumbnailTrailerOffset(headers, length) != 0;
 }
 
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment) {

@@ -48,11 +48,16 @@ void SetTrailerOrientation(unsigned char* trailer, win::LONG orientation);
 // Stores the comment, cut to 255 bytes, and zeroes the rest of the field.
 void SetTrailerComment(unsigned char* trailer, const std::string& comment);
 
-// The file's byte offset of the trailer when data (length bytes, a whole file)
-// is a thumbnail the program can use: "BM", an 8-bit uncompressed 120 × 120
-// bottom-up bitmap with at most 256 palette entries, its palette and pixels
-// inside the file, and a full trailer after the pixels. 0 otherwise. bfOffBits
-// is checked against the length, never trusted.
+// The bytes of a file's start that decide whether it is a usable thumbnail:
+// the file header and the bitmap's info header.
+constexpr std::size_t kThumbHeadersCheckedSize = 14 + 40;
+
+// The file's byte offset of the trailer when a file of length bytes that starts
+// with data is a thumbnail the program can use: "BM", an 8-bit uncompressed
+// 120 × 120 bottom-up bitmap with at most 256 palette entries, its palette and
+// pixels inside the file, and a full trailer after the pixels. 0 otherwise.
+// bfOffBits is checked against the length, never trusted. Only the first
+// kThumbHeadersCheckedSize bytes of data are read (all of it when the file is shorter).
 std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length);
 
 // A file longer than this is not a thumbnail and is not read.
@@ -65,6 +70,11 @@ constexpr std::size_t kMinThumbFileLength = 14 + 40 + 4 + kThumbPixelBytes + kTr
 // place). Returns the trailer's offset in it, or 0 with picture emptied when the
 // file cannot be read or is not a usable thumbnail (ThumbnailTrailerOffset).
 std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& picture);
+
+// Whether LoadThumbnailFile would accept the file at a program path, from its
+// length and its headers alone: the check of a scan over many thumbnails, which
+// must not read each of them whole.
+bool IsUsableThumbnailFile(const char* path);
 
 // Writes the orientation code and the comment (cut to 255 bytes) into the trailer of
 // the thumbnail file at a program path, in place: the pixels and the other trailer

@@ -28,9 +28,31 @@ namespace fs = std::filesystem;
 
 constexpr std::time_t kJpegTime = 1'100'000'000;
 
+// The bytes of a thumbnail file the grid can draw: one grey.
+std::string UsableThumbnail() {
+  win::BITMAPINFO256 header{};
+  header.bmiHeader = {40, kThumbSize, kThumbSize, 1, 8, win::BI_RGB, 0, 0, 0, 256, 0};
+  header.bmiColors[1] = {128, 128, 128, 0};
+  const std::vector<unsigned char> pixels(kThumbPixelBytes, 1);
+  return BuildThumbnailFile(header, pixels.data(), 64, 48, 0);
+}
+
 void SetHostTime(const std::string& host_path, std::time_t mtime) {
   struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, host_path.c_str(), times, 0), 0) << host_path;
+}
+
+// Runs the program with the test's configuration, after the shell's prefix;
+// returns its exit status (-1 when a signal ended it) and output.
+int RunTool(const std::string& arguments, std::string* output, const std::string& prefix = "") {
+  const std::string command = prefix + std::string(MIVU_THUMBS_PROGRAM) + " " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  output->clear();
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class MivuThumbsTest : public ::testing::Test {
@@ -91,7 +113,7 @@ TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
     const std::string base = check.jpeg_path.find("a.jpg") != std::string::npos ? "a" : "B";
     EXPECT_EQ(check.relative_name, ThumbnailRelativeName(base.c_str(), tag));
     const std::string thumbnail = config_.Host("c/Thumbs") + "/" + tag[0] + "/" + base + "-" + tag + ".bmp";
-    mivu_test::WriteHostFile(thumbnail, std::string(kThumbFileSize, 'x'));  // of a thumbnail's length
+    mivu_test::WriteHostFile(thumbnail, UsableThumbnail());
     SetHostTime(thumbnail, status.m_mtime + (base == "a" ? 2 : 3));
   }
   int current = 0;
@@ -99,7 +121,36 @@ TEST_F(MivuThumbsTest, ChecksEachPictureByTheThreeSecondRule) {
   EXPECT_EQ(current, 1);
   ASSERT_EQ(missing.size(), 1u);
   EXPECT_EQ(missing[0].jpeg_path, "C:\\P\\sub\\B.JPG");
+}
 
+// A file of a thumbnail's time and length that the grid could not draw counts
+// as missing, as in the program, and the next run makes it again.
+TEST_F(MivuThumbsTest, AnUnusableThumbnailOfTheRightTimeIsMadeAgain) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  MakePicture("P/a.jpg", 64, 48);
+  MakePicture("P/b.jpg", 64, 48);
+  std::vector<PictureCheck> missing = Scan("C:\\P");
+  ASSERT_EQ(MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 1, nullptr).made, 2);
+  const std::string& name = missing[0].relative_name;  // "\\c\\name-tag.bmp"
+  const std::string spoilt = config_.Host("c/Thumbs") + "/" + name[1] + "/" + name.substr(3);
+  struct stat made {};
+  ASSERT_EQ(stat(spoilt.c_str(), &made), 0);
+  std::string bytes = mivu_test::ReadHostFile(spoilt);
+  bytes[22] ^= 1;  // a height of 121
+  mivu_test::WriteHostFile(spoilt, bytes);
+  SetHostTime(spoilt, made.st_mtime);
+
+  int current = 0;
+  missing = Scan("C:\\P", &current);
+  EXPECT_EQ(current, 1);
+  ASSERT_EQ(missing.size(), 1u);
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("1 thumbnails current, 1 missing"), std::string::npos) << output;
+  bytes = mivu_test::ReadHostFile(spoilt);
+  EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0u);
+  EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("2 thumbnails current, 0 missing"), std::string::npos) << output;
 }
 
 TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
@@ -202,19 +253,6 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
     for (const PictureCheck& check : CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", use_local), 1))
       EXPECT_TRUE(check.current) << check.jpeg_path << " " << use_local;
   win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
-}
-
-// Runs the program with the test's configuration, after the shell's prefix;
-// returns its exit status (-1 when a signal ended it) and output.
-int RunTool(const std::string& arguments, std::string* output, const std::string& prefix = "") {
-  const std::string command = prefix + std::string(MIVU_THUMBS_PROGRAM) + " " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  output->clear();
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, got);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
