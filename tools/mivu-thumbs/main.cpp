@@ -1,5 +1,5 @@
 // mivu-thumbs: makes the missing thumbnails of folder trees ahead of browsing.
-#include <signal.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,29 +19,18 @@
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
+#include "tools/mivu-thumbs/stoppable_run.h"
 #include "tools/mivu-thumbs/tool_options.h"
 
 namespace {
 
 // Set by the first Ctrl-C (or a TERM signal): the thumbnails in progress are
-// finished, no more are started. A second Ctrl-C ends the program at once.
+// finished, no more are started. A second signal ends the program at once, and
+// so does the first one when a thumbnail in progress does not finish within the
+// grace time: its picture or the store does not answer (a hung network file
+// system), and waiting for it could last for ever.
 std::atomic<bool> stop_requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-extern "C" void OnStopSignal(int) {
-  stop_requested = true;
-  const char note[] = "\nmivu-thumbs: stopping after the thumbnails in progress\n";
-  [[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, note, sizeof note - 1);
-}
-
-void CatchStopSignals() {
-  struct sigaction action = {};
-  action.sa_handler = OnStopSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+constexpr std::chrono::milliseconds kStopGrace{3000};
 
 // Program paths are code page 932; the terminal speaks UTF-8.
 std::string Shown(const std::string& program_text) { return win::Cp932ToUtf8Lossy(program_text); }
@@ -142,15 +131,31 @@ int main(int argc, char** argv) {
   const int total = static_cast<int>(missing.size());
   const int width = static_cast<int>(std::to_string(total).size());
   const auto start = std::chrono::steady_clock::now();
-  CatchStopSignals();
-  const BatchCounts counts = MakeThumbnailBatch(
-      missing, stores, options.jobs,
-      [&](int done, const PictureCheck& picture, ThumbResult result) {
-        std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
-        std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),
-                     Outcome(result));
-      },
-      &stop_requested);
+  BatchCounts counts;
+  const auto make = [&] {
+    counts = MakeThumbnailBatch(
+        missing, stores, options.jobs,
+        [&](int done, const PictureCheck& picture, ThumbResult result) {
+          std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
+          std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),
+                       Outcome(result));
+        },
+        &stop_requested);
+  };
+  const auto note_stop = [] {
+    WriteWithoutWaiting(STDERR_FILENO, "\nmivu-thumbs: stopping after the thumbnails in progress\n");
+  };
+  if (RunStoppable(make, stop_requested, kStopGrace, note_stop) == StoppableEnd::kAbandoned) {
+    WriteWithoutWaiting(STDERR_FILENO, "mivu-thumbs: stopped without the thumbnails that did not finish\n");
+    // What the finished pictures printed, unless a stuck thread holds the stream.
+    if (ftrylockfile(stdout) == 0) {
+      pollfd room{STDOUT_FILENO, POLLOUT, 0};
+      if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT)) std::fflush(stdout);
+      funlockfile(stdout);
+    }
+    // No exit handlers or destructors: the stuck threads still use what they would free.
+    _exit(130);
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::printf("made %d thumbnails", counts.made);

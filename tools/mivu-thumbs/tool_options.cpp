@@ -24,7 +24,8 @@ const char kToolUsage[] =
     "A picture that cannot be decoded is reported and keeps its .Failed marker; the\n"
     "next run writes a black placeholder for it. Exit status: 0 when every thumbnail\n"
     "was made, 1 when a folder or a picture failed, 2 for a wrong command line,\n"
-    "130 when stopped by Ctrl-C (the thumbnails in progress are finished first).\n";
+    "130 when stopped by Ctrl-C or a TERM signal (the thumbnails in progress are\n"
+    "finished first, unless one does not finish within 3 seconds).\n";
 
 namespace {
 

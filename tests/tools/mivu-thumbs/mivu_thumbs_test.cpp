@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -329,6 +333,87 @@ TEST_F(MivuThumbsTest, AFileSizeLimitRefusesThumbnailsWithoutEndingTheRun) {
   std::string output;
   EXPECT_EQ(RunTool("'C:\\P'", &output, "ulimit -f 8; "), 1) << output;  // 4 KB
   EXPECT_NE(output.find("2 could not be written"), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a thread of process pid waits in the kernel in a write to descriptor fd.
+bool HasThreadWritingTo(pid_t pid, int fd, bool* readable) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "syscall");
+    long number = -1;
+    std::string argument;
+    if (!(in >> number >> argument)) continue;
+    *readable = true;
+    if (number == SYS_write && std::stol(argument, nullptr, 16) == fd) return true;
+  }
+  return false;
+}
+
+// A thread of the run stuck in the kernel for good (here in writing its report
+// to a pipe nobody reads, as a picture on a hung network file system sticks in
+// its open) does not keep a TERM signal from ending the program. The thumbnail
+// finished meanwhile stays, and no marker.
+TEST_F(MivuThumbsTest, ATermSignalEndsTheRunWhileAThreadIsStuckInTheKernel) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  MakePicture("P/a.jpg", 64, 48);
+  // Its thumbnail's name is longer than a file name may be: a refusal, reported on stderr.
+  MakePicture("P/" + std::string(250, 'n') + ".jpg", 16, 16);
+
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(report[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string block(4096, 'x');
+  while (write(report[1], block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(report[1], F_SETFL, 0), 0);  // full, and a write to it waits
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, report[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), const_cast<char*>("2"),
+                  const_cast<char*>("C:\\P"), nullptr};
+  pid_t child = -1;
+  ASSERT_EQ(posix_spawn(&child, MIVU_THUMBS_PROGRAM, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(report[1]);
+
+  bool readable = false;
+  bool stuck = false;
+  for (int wait = 0; wait < 2000 && !stuck; ++wait) {
+    stuck = HasThreadWritingTo(child, STDERR_FILENO, &readable);
+    if (!stuck) usleep(10'000);
+  }
+  int status = 0;
+  if (!stuck) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ::close(report[0]);
+    if (!readable) GTEST_SKIP() << "the kernel does not show what a thread waits in (/proc/PID/task/TID/syscall)";
+    FAIL() << "the run never wrote its report";
+  }
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  bool ended = false;
+  for (int wait = 0; wait < 3000 && !ended; ++wait) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) usleep(10'000);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ::close(report[0]);
+  ASSERT_TRUE(ended) << "still running 30 s after the signal";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  const std::map<std::string, std::string> store = StoreFiles();
+  ASSERT_EQ(store.size(), 1u);
+  const std::string& made = store.begin()->second;
+  EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(made.data()), made.size()), 0u);
+  EXPECT_TRUE(store.begin()->first.find("/a-") != std::string::npos) << store.begin()->first;
 }
 
 }  // namespace
