@@ -213,10 +213,20 @@ void CMivuView::OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) 
   CScrollView::OnKeyUp(key, repeat_count, flags);
 }
 
+namespace {
+
+// Dropped path index whole, however long the host allowed it to be.
+std::string DroppedPath(win::HDROP drop, win::UINT index) {
+  std::string path(win::DragQueryFile(drop, index, nullptr, 0), '\0');
+  win::DragQueryFile(drop, index, path.data(), static_cast<win::UINT>(path.size() + 1));
+  return path;
+}
+
+}  // namespace
+
 void CMivuView::OnDropFiles(win::HDROP drop) {
   const win::UINT count = win::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-  char path[win::MAX_PATH] = {};
-  win::DragQueryFile(drop, 0, path, sizeof path);
+  std::string path = count > 0 ? DroppedPath(drop, 0) : std::string();
   if (count > 0 && FolderExists(path, 1)) {
     folder_to_open = path;
     win::DragFinish(drop);
@@ -227,14 +237,14 @@ void CMivuView::OnDropFiles(win::HDROP drop) {
   // After a removal the table no longer matches the disk's order: reload first.
   if (table().changed) doc->OpenFolder(table().open_folder);
   for (win::UINT i = 0; i < count; ++i) {
-    win::DragQueryFile(drop, i, path, sizeof path);
-    if (!EndsWithJpg(path)) continue;
+    path = DroppedPath(drop, i);
+    if (!EndsWithJpg(path.c_str())) continue;
     std::string folder, base;
     SplitPath(path, &folder, &base);
     if (MoveImageFile(folder, table().open_folder, base + ".jpg") != 1) continue;
     RecordMove(folder, table().open_folder, base + ".jpg");
     // Only a complete copy with the source's times lets the dropped file go.
-    win::_unlink(path);
+    win::_unlink(path.c_str());
     doc->AppendEntry(base.c_str());
   }
   win::DragFinish(drop);

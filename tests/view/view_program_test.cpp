@@ -397,6 +397,30 @@ TEST_F(ViewProgramTest, DroppedPicturesMoveInAndAppendUnsorted) {
   EXPECT_EQ(table().entries[5].thumbnail_made, 1);
 }
 
+// Paths of any length the host accepts: a folder 300 bytes deep opens, and a
+// picture in it moves in.
+TEST_F(ViewProgramTest, DroppedPathsLongerThan260BytesAreTakenWhole) {
+  StartOnPhotos(2);
+  TickUntilIdle();
+  const std::string deep = "c/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" + std::string(100, 'f');
+  MakePictures(deep, {{"in.jpg"}, {"far.jpg"}});
+  const std::string program_folder =
+      "C:\\" + std::string(100, 'd') + "\\" + std::string(100, 'e') + "\\" + std::string(100, 'f');
+  ASSERT_GE(program_folder.size(), 300u);
+
+  mivu_test::DropHostPaths(view, {config.Host(deep) + "/far.jpg"});
+  ASSERT_EQ(table().count, 3);
+  EXPECT_STREQ(table().entries[2].name, "far");
+  EXPECT_TRUE(std::filesystem::exists(config.Host("c/Photos") + "/far.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(config.Host(deep) + "/far.jpg"));
+
+  mivu_test::DropHostPaths(view, {config.Host(deep)});
+  EXPECT_EQ(view->folder_to_open, program_folder);
+  Tick();
+  EXPECT_EQ(table().open_folder, program_folder);
+  EXPECT_EQ(table().count, 1);
+}
+
 TEST_F(ViewProgramTest, DroppedPictureWithATakenNameStaysWhereItWas) {
   StartOnPhotos(2);
   TickUntilIdle();
