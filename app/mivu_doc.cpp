@@ -73,6 +73,8 @@ void CMivuDoc::OpenFolder(std::string path) {
   win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));
   ClearTable(table);
   LoadFolder(table, store_settings(), view->load_listener());
+  // The workers start now rather than at the first full paint, two ticks on.
+  view->OrderMissingThumbnails();
 
   view->repaint_all = 1;
   if (g_image_shown) view->full_image_request = 1;

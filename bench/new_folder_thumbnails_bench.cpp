@@ -104,7 +104,7 @@ TickedRun OpenAndTick(bench_program::StartedProgram& program, const char* folder
   view.folder_to_open = folder;
   const Clock::time_point start = Clock::now();
   Clock::time_point next = start;
-  for (int key = 0;; ++key) {
+  for (;;) {
     const bool creating = view.thumbnail_creation_active();
     const Clock::time_point tick_start = Clock::now();
     const Clock::duration cpu_start = ThreadCpuTime();
@@ -115,9 +115,12 @@ TickedRun OpenAndTick(bench_program::StartedProgram& program, const char* folder
     }
     if (Idle(view)) break;
     if (press_keys) {
+      // Between the first two cells: Left on the first would wrap to the last
+      // and scroll the whole grid at every tick.
+      const win::UINT arrow = view.current_entry == 0 ? win::VK_RIGHT : win::VK_LEFT;
       const Clock::time_point key_start = Clock::now();
-      view.SendMessage(win::WM_KEYDOWN, key % 2 ? win::VK_LEFT : win::VK_RIGHT, 1);
-      view.SendMessage(win::WM_KEYUP, key % 2 ? win::VK_LEFT : win::VK_RIGHT, 1);
+      view.SendMessage(win::WM_KEYDOWN, arrow, 1);
+      view.SendMessage(win::WM_KEYUP, arrow, 1);
       run.longest_key = std::max(run.longest_key, Clock::now() - key_start);
     }
     next += kTickPeriod;

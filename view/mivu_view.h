@@ -95,6 +95,8 @@ class CMivuView : public win::CScrollView,
   // Drops the pictures not started and waits for those in progress; their results
   // are dropped, a fatal message among them is kept.
   void CancelThumbnailCreation();
+  // A folder just listed: its entries without thumbnail go to the workers.
+  void OrderMissingThumbnails();
   // The maintenance dialogs make and delete thumbnails themselves: while one runs,
   // the view's creation is stopped (the pictures in progress are finished), and
   // afterwards it goes on with the entries still without a current thumbnail.
@@ -187,8 +189,9 @@ class CMivuView : public win::CScrollView,
   void DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RECT& image, const win::RECT& cell_rect,
                    win::POINT origin, win::COLORREF text_color);
   void ServeIdleWork();
-  // Hands the entries without thumbnail to the workers, those on the screen first.
-  void StartThumbnailCreation();
+  // Hands the entries without thumbnail to the workers, those on the screen of
+  // the layout first.
+  void StartThumbnailCreation(const GridLayout& layout);
   // The tick's part: takes the finished thumbnails and, with draw_cells, draws
   // those on the screen (a full paint that follows draws them otherwise).
   void CollectThumbnails(bool draw_cells);

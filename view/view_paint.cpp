@@ -137,7 +137,7 @@ void CMivuView::PaintGrid(int all) {
   last_painted_scroll_ = scroll_position;
   if (table().missing_thumbnails) {
     table().missing_thumbnails = 0;
-    StartThumbnailCreation();
+    StartThumbnailCreation(layout_);
   }
 }
 

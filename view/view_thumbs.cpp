@@ -31,7 +31,14 @@ int FindEntry(const FolderTable& table, int index, const std::string& name) {
 
 }  // namespace
 
-void CMivuView::StartThumbnailCreation() {
+void CMivuView::OrderMissingThumbnails() {
+  FolderTable& t = table();
+  if (!t.missing_thumbnails) return;
+  t.missing_thumbnails = 0;
+  StartThumbnailCreation(ComputeLayoutValues(client_width, client_height, columns_, t.count, min_font_size));
+}
+
+void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
   const FolderTable& t = table();
   // Taken but not shown yet: their thumbnails exist already.
   std::unordered_set<std::string> arrived;
@@ -45,7 +52,7 @@ void CMivuView::StartThumbnailCreation() {
   }
   if (orders.empty()) return;
   if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
-  const EntryRange visible = VisibleEntries(layout_, scroll_position.y, t.count);
+  const EntryRange visible = VisibleEntries(layout, scroll_position.y, t.count);
   thumb_workers_->SetVisible(visible.first, visible.last);
   thumb_workers_->Order(std::move(orders), ThumbStore{MainStore(), UseLocalFolder()});
   thumbnails_active_ = true;

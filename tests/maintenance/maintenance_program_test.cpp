@@ -17,16 +17,20 @@ namespace {
 
 class MaintenanceProgramTest : public mivu_test::ProgramFixture {
  protected:
-  void StartOnPhotos() {
+  // The tree C:\Photos (4 pictures) with C:\Photos\sub (3), and the program on the
+  // folder to open, whose listing hands its missing thumbnails to the view's workers.
+  void StartOnPhotos(const std::string& open = "C:\\Photos") {
     config.SetDrives({"C: fixed " + config.Host("c")});
     MakeStore();
     WriteStandardProfile();
     MakePictures("c/Photos", NumberedPictures(4));
     MakePictures("c/Photos/sub", {{"s1.jpg"}, {"s2.jpg"}, {"s3.jpg"}});
+    MakePictures("c/Other", {{"o1.jpg"}});
     win::WriteProfileString("JPEG_DATA", "FOLDER_OF_ROOT", "C:\\Photos");
+    win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", open.c_str());
     Start();
-    Tick(2);  // the focus, then the folder; no thumbnail is made yet
-    ASSERT_EQ(table().open_folder, "C:\\Photos");
+    Tick(2);  // the focus, then the folder
+    ASSERT_EQ(table().open_folder, open);
   }
 
   // The view's timer runs for real again, as after the dialog.
@@ -43,7 +47,8 @@ class MaintenanceProgramTest : public mivu_test::ProgramFixture {
 // Command 32817 stops auto-play and the view's timer while the dialog is open;
 // the run makes every missing thumbnail, and the folder then finds them all.
 TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
-  ASSERT_NO_FATAL_FAILURE(StartOnPhotos());
+  // From a folder outside the tree, so that every thumbnail of the tree is the run's.
+  ASSERT_NO_FATAL_FAILURE(StartOnPhotos("C:\\Other"));
   g_auto_load_dlg->ToggleShown();
   view->auto_play_running = 1;
   view->timer_id = view->SetTimer(kViewTimerId, kViewTimerPeriodMs);
@@ -73,9 +78,10 @@ TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
   EXPECT_TRUE(ViewTimerTicks());
   view->KillTimer(view->timer_id);
 
-  view->Reload();
+  view->folder_to_open = "C:\\Photos";
   Tick();
   ASSERT_EQ(table().count, 4);
+  EXPECT_FALSE(view->thumbnail_creation_active()) << "the folder had thumbnails to make";
   for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class ThumbnailCreationTest : public mivu_test::ProgramFixture {
     WriteStandardProfile();
     Start();
   }
-  // Focus, folder, toolbar: the next tick paints the grid and starts the creation.
+  // Focus, folder (its listing starts the creation), toolbar: the next tick paints the grid.
   void OpenFirstFolder() { Tick(3); }
   void TearDown() override {
     gate.Open();  // the view's end waits for the picture at the gate
@@ -46,10 +47,13 @@ class ThumbnailCreationTest : public mivu_test::ProgramFixture {
     return config.Host("c/Thumbnails") + "/" + entry.tag[0] + "/" + entry.name + "-" + entry.tag + ".bmp";
   }
   // Every file of the store is a whole thumbnail; no marker is left but those named.
-  void ExpectStoreHoldsWholeThumbnailsOnly(const std::vector<std::string>& markers_allowed = {}) {
+  // The thumbnails being_made (file names), in progress now, are not looked at.
+  void ExpectStoreHoldsWholeThumbnailsOnly(const std::vector<std::string>& markers_allowed = {},
+                                           const std::set<std::string>& being_made = {}) {
     for (const auto& file : fs::recursive_directory_iterator(config.Host("c/Thumbnails"))) {
       if (!file.is_regular_file()) continue;
       const std::string name = file.path().filename().string();
+      if (being_made.contains(name) || being_made.contains(fs::path(name).stem().string())) continue;
       if (name.ends_with(".Failed")) {
         EXPECT_NE(std::find(markers_allowed.begin(), markers_allowed.end(), name), markers_allowed.end()) << name;
         continue;
@@ -134,8 +138,9 @@ TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesF
   ASSERT_LT(middle.last, 30);
   const int shown = middle.last - middle.first + 1;
 
-  gate.Let(shown);
-  gate.WaitStarted(static_cast<std::size_t>(shown) + 1);  // the first one off the screen waits at the gate
+  // The first cell, on the screen when the folder was listed, was started then.
+  gate.Let(shown + 1);
+  gate.WaitStarted(static_cast<std::size_t>(shown) + 2);  // the first one off the screen waits at the gate
   view->ScrollToPosition({0, 100'000});  // the bottom
   TickUntilTheVisibleCellsAreHandedOver();
   const EntryRange bottom = VisibleEntries(view->layout(), view->scroll_position.y, 40);
@@ -143,9 +148,9 @@ TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesF
   gate.Open();
   TickUntilIdle();
 
-  std::vector<int> expected;
+  std::vector<int> expected{0};
   for (int i = middle.first; i <= middle.last; ++i) expected.push_back(i);
-  expected.push_back(0);
+  expected.push_back(1);  // the first off the screen, at the gate during the scroll
   for (int i = bottom.first; i <= bottom.last; ++i)
     if (i > middle.last) expected.push_back(i);
   for (int i = 1; i < 40; ++i)
@@ -193,12 +198,17 @@ TEST_F(ThumbnailCreationTest, OpeningAnotherFolderLeavesNoMarkerNoPartFileAndNoO
   // The other folder's pictures have the same names but other sizes, so other thumbnails.
   MakePictures("c/Other", NumberedPictures(30));
   OpenFirstFolder();
-  Tick();  // creation starts
   ASSERT_TRUE(view->thumbnail_creation_active());
   view->folder_to_open = "C:\\Other";
   Tick();
   ASSERT_EQ(table().open_folder, "C:\\Other");
-  ExpectStoreHoldsWholeThumbnailsOnly();
+  // The other folder's own thumbnails are under way already.
+  std::set<std::string> others;
+  for (int i = 0; i < table().count; ++i) {
+    const ImageEntry& entry = table().entries[static_cast<std::size_t>(i)];
+    others.insert(std::string(entry.name) + "-" + entry.tag + ".bmp");
+  }
+  ExpectStoreHoldsWholeThumbnailsOnly({}, others);
   for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 0);
   // While the other folder's thumbnails come in, each entry made has its own file.
   for (int i = 0; i < 20'000; ++i) {

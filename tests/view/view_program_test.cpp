@@ -49,8 +49,9 @@ TEST_F(ViewProgramTest, StartUpOpensTheLastFolderPaintsAndMakesThumbnails) {
   Tick();  // focus
   EXPECT_EQ(view->focus_back, 0);
   EXPECT_EQ(table().count, 0);
-  Tick();  // the folder
+  Tick();  // the folder; its missing thumbnails go to the workers
   EXPECT_EQ(table().count, 3);
+  EXPECT_TRUE(view->thumbnail_creation_active());
   EXPECT_EQ(Title(), "ＭＩＶＵ -  C:\\Photos");
   EXPECT_EQ(StatusText(), "*   1/   3  ...  p00.jpg");
   EXPECT_EQ(view->opening, 1);
@@ -59,9 +60,8 @@ TEST_F(ViewProgramTest, StartUpOpensTheLastFolderPaintsAndMakesThumbnails) {
   EXPECT_EQ(view->toolbar_request, 0);
   EXPECT_EQ(g_main_frame->current_toolbar(), 128);
   EXPECT_EQ(view->repaint_all, 1);
-  Tick();  // the grid; missing thumbnails go to the workers
+  Tick();  // the grid
   EXPECT_EQ(view->opening, 0);
-  EXPECT_TRUE(view->thumbnail_creation_active());
   TickUntilIdle();
   EXPECT_FALSE(view->thumbnail_creation_active());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
