@@ -12,6 +12,7 @@
 
 #include "platform/gui/controls.h"
 #include "platform/gui/controls_internal.h"
+#include "platform/gui/host_widget.h"
 #include "platform/gui/input.h"
 #include "platform/gui/qt_window_internal.h"
 
@@ -94,6 +95,9 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
     SetWindowPos(nullptr, 0, 0, width + (w.Width() - c.Width()), height + (w.Height() - c.Height()),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // A frame the window manager tells only later goes around the client, not into
+  // it: the buttons at the template's bottom edge stay on the screen.
+  if (!host::FrameKnown(host::OuterWidget(this))) state()->requested_outer = QSize(-1, -1);
 
   controls_.clear();
   tab_order_.clear();

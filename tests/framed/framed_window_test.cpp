@@ -5,8 +5,11 @@
 #include <string>
 
 #include "app/main_frame.h"
+#include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
 #include "platform/profile.h"
+#include "res/control_ids.h"
+#include "res/dialog_templates.h"
 #include "tests/platform/gui/gui_test_util.h"
 #include "tests/support/program_fixture.h"
 #include "viewer/image_wnd.h"
@@ -53,6 +56,38 @@ TEST(FramedWindowTest, TheFrameGoesWhereTheProgramPutsTheWindow) {
   // Moved and sized in one call while it is on the screen.
   shown.SetWindowPos(nullptr, 30, 40, 500, 300, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   EXPECT_TRUE(PumpUntil([&] { return Rect(shown) == "30 40 530 340"; }, kFrameWaitMs)) << Rect(shown);
+}
+
+// The template gives a dialog's client size: the frame goes around it, so the
+// buttons along the template's bottom edge stay inside the window.
+TEST(FramedWindowTest, ADialogKeepsItsTemplatesClientSizeInsideTheFrame) {
+  RegisterDialogTemplates();
+  for (win::UINT id : {IDD_BULK_THUMB, IDD_PURGE_THUMB}) {
+    SCOPED_TRACE(id);
+    win::CDialog dialog(id);
+    ASSERT_TRUE(dialog.Create(id, nullptr));
+    const win::DialogTemplate* layout = win::FindDialogTemplate(id);
+    ASSERT_NE(layout, nullptr);
+    win::RECT wanted{0, 0, layout->cx, layout->cy};
+    dialog.MapDialogRect(&wanted);
+    win::RECT asked{};
+    dialog.GetWindowRect(&asked);
+    dialog.ShowWindow(win::SW_SHOWNOACTIVATE);
+    WAIT_FOR_FRAME(dialog);
+    // The frame is moved where the dialog was put once the window manager told it.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          win::RECT outer{};
+          dialog.GetWindowRect(&outer);
+          return outer.left == asked.left && outer.top == asked.top;
+        },
+        kFrameWaitMs))
+        << Rect(dialog);
+    win::RECT client{};
+    dialog.GetClientRect(&client);
+    EXPECT_EQ(client.right, wanted.right);
+    EXPECT_EQ(client.bottom, wanted.bottom);
+  }
 }
 
 class FramedProgramTest : public mivu_test::ProgramFixture {
