@@ -25,6 +25,11 @@ void CMivuView::OnTimer(win::UINT_PTR id) {
     focus_back = 0;
   } else {
     if (tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick) links.position_tick();
+    // The toolbar already loaded changes nothing on the screen: the tick goes on
+    // to the next request, so that a folder opened from another one is painted
+    // a tick sooner.
+    if (toolbar_request > 0 && g_main_frame != nullptr && toolbar_request == g_main_frame->current_toolbar())
+      toolbar_request = 0;
     if (toolbar_request > 0) {
       if (g_main_frame != nullptr) g_main_frame->ShowToolbar(toolbar_request);
       toolbar_request = 0;

@@ -36,7 +36,8 @@ class ThumbnailCreationTest : public mivu_test::ProgramFixture {
     WriteStandardProfile();
     Start();
   }
-  // Focus, folder (its listing starts the creation), toolbar: the next tick paints the grid.
+  // Focus, folder (its listing starts the creation), the first paint of the grid
+  // (the toolbar asked for is the one loaded at start).
   void OpenFirstFolder() { Tick(3); }
   void TearDown() override {
     gate.Open();  // the view's end waits for the picture at the gate
@@ -129,7 +130,7 @@ TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesF
   SetClientSize(606, 400);  // 4 columns of 150 pixels, under three rows on the screen
   OpenFirstFolder();
   ASSERT_EQ(table().count, 40);
-  // The user scrolled to the middle before the first paint.
+  // The user scrolls to the middle.
   view->ScrollToPosition({0, 4 * 150});
   Tick();
   ASSERT_TRUE(view->thumbnail_creation_active());

@@ -56,11 +56,10 @@ TEST_F(ViewProgramTest, StartUpOpensTheLastFolderPaintsAndMakesThumbnails) {
   EXPECT_EQ(StatusText(), "*   1/   3  ...  p00.jpg");
   EXPECT_EQ(view->opening, 1);
   EXPECT_EQ(view->toolbar_request, 128);
-  Tick();  // the toolbar
+  // The toolbar asked for is the one loaded at start: the same tick paints the grid.
+  Tick();
   EXPECT_EQ(view->toolbar_request, 0);
   EXPECT_EQ(g_main_frame->current_toolbar(), 128);
-  EXPECT_EQ(view->repaint_all, 1);
-  Tick();  // the grid
   EXPECT_EQ(view->opening, 0);
   TickUntilIdle();
   EXPECT_FALSE(view->thumbnail_creation_active());
