@@ -71,6 +71,7 @@ void CMivuView::ServeIdleWork() {
     full_image_request = 0;
     repaint_all = 0;
     auto_play_running = 0;
+    opening = 0;  // no grid to wait for: keys are taken again
   } else {
     scroll_position = GetScrollPosition();
     if (scroll_position.y != last_full_paint_y_) repaint_all = 1;

@@ -449,6 +449,22 @@ TEST_F(ViewProgramTest, SpaceShowsThePictureAndEscapeClosesIt) {
   EXPECT_EQ(g_image_shown, 0);
 }
 
+// An empty folder has no grid to paint: keys are taken again at once, so Escape
+// still closes the picture of the folder before.
+TEST_F(ViewProgramTest, KeysWorkInAnEmptyFolder) {
+  StartOnPhotos(2);
+  config.Host("c/Empty");
+  TickUntilIdle();
+  Key(win::VK_SPACE);
+  Tick();
+  ASSERT_EQ(g_image_shown, 1);
+  view->folder_to_open = "C:\\Empty";
+  Tick(2);
+  ASSERT_EQ(table().count, 0);
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(g_image_shown, 0);
+}
+
 TEST_F(ViewProgramTest, TileModePutsThePictureInASquareAtTheRight) {
   StartOnPhotos(2);
   TickUntilIdle();
