@@ -40,8 +40,8 @@ struct PictureCheck {
 PictureCheck CheckPicture(const win::WalkedFile& picture, const ThumbnailCheckStores& stores);
 
 // CheckPicture for each picture, in the order given. A check is a status read or
-// two and a read of a thumbnail's headers: `jobs` threads share them out, as they would otherwise come before any
-// thumbnail is made.
+// two and a read of a thumbnail's headers: `jobs` threads share them out, as
+// they would otherwise come before any thumbnail is made.
 std::vector<PictureCheck> CheckPictures(const std::vector<win::WalkedFile>& pictures,
                                         const ThumbnailCheckStores& stores, int jobs);
 

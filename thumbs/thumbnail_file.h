@@ -57,7 +57,7 @@ constexpr std::size_t kThumbHeadersCheckedSize = 14 + 40;
 // 120 × 120 bottom-up bitmap with at most 256 palette entries, its palette and
 // pixels inside the file, and a full trailer after the pixels. 0 otherwise.
 // bfOffBits is checked against the length, never trusted. Only the first
-// kThumbHeadersCheckedSize bytes of data are read (all of it when the file is shorter).
+// kThumbHeadersCheckedSize bytes of data are read.
 std::size_t ThumbnailTrailerOffset(const unsigned char* data, std::size_t length);
 
 // A file longer than this is not a thumbnail and is not read.

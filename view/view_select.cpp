@@ -226,7 +226,7 @@ std::string DroppedPath(win::HDROP drop, win::UINT index) {
 
 void CMivuView::OnDropFiles(win::HDROP drop) {
   const win::UINT count = win::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-  std::string path = count > 0 ? DroppedPath(drop, 0) : std::string();
+  std::string path = DroppedPath(drop, 0);
   if (count > 0 && FolderExists(path, 1)) {
     folder_to_open = path;
     win::DragFinish(drop);

@@ -24,12 +24,11 @@
 
 namespace {
 
-// Set by the first Ctrl-C (or a TERM signal): the thumbnails in progress are
-// finished, no more are started. A second signal ends the program at once, and
-// so does the first one when a thumbnail in progress does not finish within the
-// grace time: its picture or the store does not answer (a hung network file
+// After the first Ctrl-C (or TERM signal) the thumbnails in progress are
+// finished and no more are started. A second signal ends the program at once,
+// and so does the first one when a thumbnail in progress has not finished this
+// long after it: its picture or the store does not answer (a hung network file
 // system), and waiting for it could last for ever.
-std::atomic<bool> stop_requested{false};
 constexpr std::chrono::milliseconds kStopGrace{3000};
 
 // Program paths are code page 932; the terminal speaks UTF-8.
@@ -132,6 +131,7 @@ int main(int argc, char** argv) {
   const int width = static_cast<int>(std::to_string(total).size());
   const auto start = std::chrono::steady_clock::now();
   BatchCounts counts;
+  std::atomic<bool> stop_requested{false};
   const auto make = [&] {
     counts = MakeThumbnailBatch(
         missing, stores, options.jobs,
