@@ -49,9 +49,13 @@ win::BOOL CPurgeThumbDlg::OnInitDialog() {
 
 void CPurgeThumbDlg::OnTimer(win::UINT_PTR id) {
   if (id != kTimerId || !first_tick_) return;
+  ShowDriveLine();
+  DrawMessage(kInvitation, true);
+}
+
+void CPurgeThumbDlg::ShowDriveLine() {
   first_tick_ = false;
   SetDlgItemText(IDC_PURGE_DRIVES, drive_text_.c_str());
-  DrawMessage(kInvitation, true);
 }
 
 void CPurgeThumbDlg::DrawMessage(const std::string& text, bool centred) {
@@ -73,6 +77,9 @@ void CPurgeThumbDlg::CloseAfterDelay() {
 }
 
 void CPurgeThumbDlg::OnOK() {
+  // Pressed before the first tick: the invitation must not come later over the
+  // count the second press confirms.
+  if (first_tick_) ShowDriveLine();
   if (scanned_)
     DeleteUnneeded();
   else

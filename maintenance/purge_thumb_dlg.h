@@ -38,6 +38,8 @@ class CPurgeThumbDlg : public win::CDialog {
   void OnOK() override;
 
  private:
+  // The first tick's drive line, once.
+  void ShowDriveLine();
   void Scan();
   void DeleteUnneeded();
   void DrawMessage(const std::string& text, bool centred);

@@ -19,6 +19,13 @@ class ScriptedPurgeDlg : public CPurgeThumbDlg {
   using CPurgeThumbDlg::CPurgeThumbDlg;
   std::function<bool(ScriptedPurgeDlg&)> on_tick;
   int ticks = 0;
+  bool press_before_first_tick = false;
+
+  win::BOOL OnInitDialog() override {
+    const win::BOOL result = CPurgeThumbDlg::OnInitDialog();
+    if (press_before_first_tick) Press(win::IDOK);
+    return result;
+  }
 
   void OnTimer(win::UINT_PTR id) override {
     CPurgeThumbDlg::OnTimer(id);
@@ -129,6 +136,39 @@ TEST_F(PurgeThumbDlgTest, DeletesExactlyTheThumbnailsNoPictureNeeds) {
   std::vector<std::string> expected{HostForm(kept), HostForm(edited_now), "k/marker-abc.bmp.Failed"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(StoreFiles(), expected);
+}
+
+// "実行" pressed before the first tick: the count it asks about stays on the
+// screen, not the invitation, so the second press deletes what was shown.
+TEST_F(PurgeThumbDlgTest, APressBeforeTheFirstTickKeepsTheCountShown) {
+  MakePicture("c/P/a.jpg");
+  PutThumbnail("\\q\\orphan-qqq.bmp");
+  ScriptedPurgeDlg dialog(host_);
+  dialog.press_before_first_tick = true;
+  std::string shown, drive_line;
+  dialog.on_tick = [&](ScriptedPurgeDlg& d) {
+    shown = d.message_text();
+    drive_line = d.GetDlgItemText(IDC_PURGE_DRIVES);
+    d.Press(win::IDCANCEL);
+    return false;
+  };
+  EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(shown, "1個の不要ｻﾑﾈｲﾙがあります。削除しますか");
+  EXPECT_EQ(drive_line, "対象ハードディスク ： C: ");
+  EXPECT_EQ(StoreFiles().size(), 1u);
+}
+
+// A store typed with a trailing "\\" in the settings names the same thumbnails.
+TEST_F(PurgeThumbDlgTest, AStoreWithATrailingBackslashKeepsWhatIsNeeded) {
+  host_.main_store = "C:\\Thumbs\\";
+  MakePicture("c/P/a.jpg");
+  const std::string needed = RelativeThumbnailName("C:\\P\\a.jpg");
+  PutThumbnail(needed);
+  PutThumbnail("\\q\\gone-qqq.bmp");
+  const PurgeOutcome outcome = RunPurge(true);
+  EXPECT_EQ(outcome.thumbnails, 2);
+  EXPECT_EQ(outcome.unneeded, 1);
+  EXPECT_EQ(StoreFiles(), std::vector<std::string>{HostForm(needed)});
 }
 
 // Beyond the Part's 2,048 folders a picture still protects its thumbnail.
