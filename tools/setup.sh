@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   qt6-base-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvips-tools bc
+  libvips-tools bc lomiri-wallpapers-20.04
   fonts-ipafont-gothic
   xvfb xauth x11-utils openbox desktop-file-utils
   clang libclang-rt-dev
