@@ -1,8 +1,10 @@
 #include "platform/drive_map.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -82,7 +84,13 @@ void ParseDriveLine(std::string_view line, DriveTable& drives) {
 DriveTable LoadDrives() {
   DriveTable drives;
   std::string file = ConfigFolder() + "/drives";
-  FILE* in = std::fopen(file.c_str(), "rb");
+  // A named pipe in the file's place is no drive map, and never waited on.
+  FILE* in = nullptr;
+  if (const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) in = ::fdopen(fd, "rb");
+    if (in == nullptr) ::close(fd);
+  }
   if (in == nullptr) {
     drives['C' - 'A'] = DriveInfo{JoinComponents(HostComponents(HomeFolder())), DRIVE_FIXED};
     drives['Z' - 'A'] = DriveInfo{"/", DRIVE_REMOTE};

@@ -82,6 +82,22 @@ TEST(Drives, DefaultMapWithoutDrivesFile) {
   EXPECT_EQ(win::ToProgramPath(config.root() + "/home/x"), "C:\\x");
 }
 
+// A named pipe in the drive map's place gives the default map at once, never
+// waiting for a writer of the pipe.
+TEST(Drives, APipeInTheDriveMapsPlaceNeverWaits) {
+  TempConfig config;
+  ScopedEnv home("HOME", config.Host("home").c_str());
+  const std::string drives = config.config_folder() + "/drives";
+  fs::remove(drives);
+  ASSERT_EQ(mkfifo(drives.c_str(), 0600), 0);
+  alarm(20);
+  win::ReloadPlatformConfig();
+  std::optional<win::DriveInfo> c = win::GetDriveMapping('C');
+  alarm(0);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->host_folder, config.root() + "/home");
+}
+
 TEST(Drives, DrivesFileLines) {
   TempConfig config;
   ScopedEnv home("HOME", config.Host("home").c_str());
