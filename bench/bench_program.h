@@ -116,8 +116,12 @@ class ProgramOnCameraFolder {
       std::ofstream{jpeg, std::ios::binary};
       if (truncate(jpeg.c_str(), static_cast<off_t>(2'000'000 + i * 37)) != 0) std::abort();
       SetTimes(jpeg);
+      // The status the program reads, taken from the host file: a lookup by the
+      // program's name would read the growing folder again for every file.
+      struct stat host_status;
+      if (stat(jpeg.c_str(), &host_status) != 0) std::abort();
       win::CFileStatus status;
-      if (!win::CFile::GetStatus((std::string(kFolder) + "\\" + name + ".jpg").c_str(), status)) std::abort();
+      win::StatusFromHostStat(host_status, status);
       char tag[kThumbTagLength + 1];
       ThumbTag(status.m_size, status.m_ctime, tag);
       const std::string thumbnail = drive_.HostPath("Thumbnails/") + tag[0] + "/" + name + "-" + tag + ".bmp";

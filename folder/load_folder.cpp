@@ -1,7 +1,6 @@
 #include "folder/load_folder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -12,35 +11,15 @@
 namespace {
 
 constexpr std::size_t kExtensionLength = 4;  // ".jpg"
-using FoundName = std::array<char, sizeof(win::_finddata_t::name)>;
 
-// Every name the search gives, in its order.
-std::vector<FoundName> ListJpegNames(const std::string& folder) {
-  std::vector<FoundName> names;
-  win::_finddata_t data;
-  const std::intptr_t handle = win::_findfirst((folder + "\\*.jpg").c_str(), &data);
-  if (handle == -1) return names;
-  do {
-    FoundName& name = names.emplace_back();
-    std::memcpy(name.data(), data.name, name.size());
-    name.back() = '\0';
-  } while (win::_findnext(handle, &data) == 0);
-  win::_findclose(handle);
-  return names;
-}
-
-// Reads the JPEG's status into the entry and finds its thumbnail; 0 when the
-// file's status cannot be read.
-int FillEntry(FolderTable& table, const StoreSettings& settings, ImageEntry& entry) {
-  const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
-  win::CFileStatus status;
-  if (!win::CFile::GetStatus(jpeg_path.c_str(), status)) return 0;
+// The entry's status, tag and whether its thumbnail is current.
+void FillFromStatus(FolderTable& table, const StoreSettings& settings, const win::CFileStatus& status,
+                    ImageEntry& entry) {
   entry.creation_time = status.m_ctime;
   entry.modification_time = status.m_mtime;
   entry.size = status.m_size;
   ThumbTag(entry.size, entry.creation_time, entry.tag);
   entry.thumbnail_made = IsThumbnailCurrent(GetThumbnailPath(table, settings, entry), entry.modification_time);
-  return 1;
 }
 
 void CopyName(char (&target)[kMaxNameBytes + 1], const char* source, std::size_t length) {
@@ -52,23 +31,22 @@ void CopyName(char (&target)[kMaxNameBytes + 1], const char* source, std::size_t
 }  // namespace
 
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener) {
-  std::vector<FoundName> names = ListJpegNames(table.open_folder);
+  // One reading of the folder gives every file's status: a folder of thousands
+  // of pictures looks up no name again.
+  std::vector<win::FoundFile> found;
+  win::FindWithStatus((table.open_folder + "\\*.jpg").c_str(), &found);
   // Stable, so that names equal but for case keep the search's order on every run.
-  std::stable_sort(names.begin(), names.end(), [](const FoundName& a, const FoundName& b) {
-    return win::_stricmp(a.data(), b.data()) < 0;
+  std::stable_sort(found.begin(), found.end(), [](const win::FoundFile& a, const win::FoundFile& b) {
+    return win::_stricmp(a.name.c_str(), b.name.c_str()) < 0;
   });
 
   int count = 0;
-  for (const FoundName& found : names) {
-    const std::size_t length = std::strlen(found.data());
-    if (length < kExtensionLength) continue;
+  for (const win::FoundFile& file : found) {
+    if (file.name.size() < kExtensionLength) continue;
     ImageEntry& entry = table.entries[static_cast<std::size_t>(count)];
-    CopyName(entry.name, found.data(), length - kExtensionLength);
-    // A file that vanished since the search has no place in the table.
-    if (FillEntry(table, settings, entry))
-      ++count;
-    else
-      ClearEntry(table, count);
+    CopyName(entry.name, file.name.data(), file.name.size() - kExtensionLength);
+    FillFromStatus(table, settings, file.status, entry);
+    ++count;
   }
   table.count = count;
 
@@ -104,10 +82,12 @@ int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* n
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   CopyName(entry.name, name, length);
   entry.thumbnail_made = 0;
-  if (!FillEntry(table, settings, entry)) {
+  win::CFileStatus status;
+  if (!win::CFile::GetStatus((table.open_folder + "\\" + entry.name + ".jpg").c_str(), status)) {
     ClearEntry(table, index);
     return 0;
   }
+  FillFromStatus(table, settings, status, entry);
   table.missing_thumbnails = entry.thumbnail_made ? 0 : 1;
   std::vector<unsigned char>().swap(entry.picture);
   entry.info_trailer = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/drives.h"
 
@@ -150,33 +151,26 @@ bool DeliverNext(Search& search, _finddata_t* data) {
 
 }  // namespace
 
-std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
-  if (pattern == nullptr || data == nullptr) {
-    errno = EINVAL;
-    return -1;
-  }
+namespace {
+
+// Reads the folder of a search pattern ("C:\\Photos\\*.jpg") once: the matches, with the
+// folder kept open. Null when the folder is missing, unmapped or unreadable.
+std::unique_ptr<Search> StartSearch(const char* pattern) {
   // The wildcard is the last component; the folder before it is an ordinary path.
   std::string_view text = pattern;
   std::size_t name_start = LastComponentStart(text);
   std::string_view wanted = text.substr(name_start);
   std::optional<std::string> folder = ToHostPath(text.substr(0, name_start));
   std::optional<DriveInfo> drive = text.empty() ? std::nullopt : GetDriveMapping(text[0]);
-  if (wanted.empty() || !folder || !drive) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (wanted.empty() || !folder || !drive) return nullptr;
 
   DIR* dir = opendir(folder->c_str());
-  if (dir == nullptr) {
-    errno = ENOENT;
-    return -1;
-  }
+  if (dir == nullptr) return nullptr;
   auto search = std::make_unique<Search>();
   search->folder_fd = fcntl(dirfd(dir), F_DUPFD_CLOEXEC, 0);
   if (search->folder_fd < 0) {
     closedir(dir);
-    errno = ENOENT;
-    return -1;
+    return nullptr;
   }
   // Windows lists "." and ".." first, in every folder but a drive's root.
   if (*folder != drive->host_folder) {
@@ -191,6 +185,21 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
     search->candidates.push_back({std::string(host_name), std::move(*name)});
   }
   closedir(dir);
+  return search;
+}
+
+}  // namespace
+
+std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
+  if (pattern == nullptr || data == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::unique_ptr<Search> search = StartSearch(pattern);
+  if (!search) {
+    errno = ENOENT;
+    return -1;
+  }
   if (!DeliverNext(*search, data)) {
     errno = ENOENT;
     return -1;
@@ -225,6 +234,24 @@ int _findclose(std::intptr_t handle) {
     return -1;
   }
   return 0;
+}
+
+bool FindWithStatus(const char* pattern, std::vector<FoundFile>* found) {
+  found->clear();
+  if (pattern == nullptr) return false;
+  std::unique_ptr<Search> search = StartSearch(pattern);
+  if (!search) return false;
+  found->reserve(search->candidates.size());
+  for (Candidate& candidate : search->candidates) {
+    // As _findfirst: a name longer than its buffer is not found.
+    if (candidate.program_name.size() >= sizeof(_finddata_t::name)) continue;
+    struct stat st;
+    if (fstatat(search->folder_fd, candidate.host_path.c_str(), &st, 0) != 0) continue;
+    FoundFile& file = found->emplace_back();
+    file.name = std::move(candidate.program_name);
+    StatusFromHostStat(st, file.status);
+  }
+  return true;
 }
 
 bool ListFolderNames(const char* folder, std::vector<FolderName>* names) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cfile.h"
+
 namespace win {
 
 constexpr unsigned _A_NORMAL = 0x00;
@@ -32,6 +34,18 @@ int _findclose(std::intptr_t handle);
 // Whether a search with the pattern (a last component such as "*.jpg") finds a
 // file of this name: one search of "*.*" can then serve several patterns.
 bool MatchesSearchPattern(std::string_view name, std::string_view pattern);
+
+// A search (a pattern as _findfirst takes) in one reading of the folder, each
+// match with the status CFile::GetStatus reads of it, so that a listing of
+// thousands of files looks up no name again: the status is read relative to the
+// folder read. A match whose status cannot be read (a dangling link, a file gone
+// since the reading) is left out. In the search's order; false, with found
+// empty, when the folder cannot be read.
+struct FoundFile {
+  std::string name;  // code page 932
+  CFileStatus status;  // m_szFullName left empty
+};
+bool FindWithStatus(const char* pattern, std::vector<FoundFile>* found);
 
 // One reading of a folder for callers that need only the names and which of
 // them are folders (no sizes, no times): a name's status is looked up only when

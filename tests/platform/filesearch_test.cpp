@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -198,4 +199,40 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
   EXPECT_FALSE(win::ListFolderNames("C:\\missing", &names));
   EXPECT_TRUE(win::ListFolderNames("C:", &names));
   EXPECT_EQ(names.size(), 1u);
+}
+
+// The search with each match's status, as a listing of a large folder reads it:
+// the same matches as _findfirst and the same status as CFile::GetStatus, but
+// nothing for a name whose status cannot be read.
+TEST_F(FileSearch, WithStatusGivesWhatGetStatusReads) {
+  const std::string pics = c_ + "/Pics";
+  timespec times[2] = {{1'000'000'000, 0}, {1'000'000'001, 0}};
+  utimensat(AT_FDCWD, (pics + "/b.jpg").c_str(), times, 0);
+  fs::create_symlink(pics + "/b.jpg", pics + "/link.jpg");
+  fs::create_symlink(pics + "/gone", pics + "/dangling.jpg");
+  ASSERT_EQ(mkfifo((pics + "/pipe.jpg").c_str(), 0600), 0);
+
+  std::vector<win::FoundFile> found;
+  ASSERT_TRUE(win::FindWithStatus("c:\\pics\\*.JPG", &found));
+  std::set<std::string> names;
+  for (const win::FoundFile& file : found) {
+    SCOPED_TRACE(file.name);
+    EXPECT_TRUE(names.insert(file.name).second);
+    win::CFileStatus expected;
+    ASSERT_TRUE(win::CFile::GetStatus(("C:\\Pics\\" + file.name).c_str(), expected));
+    EXPECT_EQ(file.status.m_size, expected.m_size);
+    EXPECT_EQ(file.status.m_mtime, expected.m_mtime);
+    EXPECT_EQ(file.status.m_ctime, expected.m_ctime);
+    EXPECT_EQ(file.status.m_attribute, expected.m_attribute);
+  }
+  std::set<std::string> searched = Names(FindAll("C:\\Pics\\*.jpg"));
+  searched.erase("dangling.jpg");
+  EXPECT_EQ(names, searched);
+  EXPECT_TRUE(names.count("link.jpg") && names.count("pipe.jpg") && names.count("sub.jpg"));
+
+  EXPECT_FALSE(win::FindWithStatus("C:\\Nowhere\\*.jpg", &found));
+  EXPECT_TRUE(found.empty());
+  EXPECT_FALSE(win::FindWithStatus("Q:\\*.jpg", &found));
+  EXPECT_TRUE(win::FindWithStatus("C:\\Pics\\*.gif", &found));
+  EXPECT_TRUE(found.empty());
 }
