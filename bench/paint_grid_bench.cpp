@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -57,16 +58,26 @@ void BM_PaintGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintGrid)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Pages through the whole folder as a user does with Page Down on the scroll
 // bar; each page is repainted by the timer's next tick, which is what is timed.
+// Besides the time on the clock, the thread's own processor time of the slowest
+// repaint: a clock time far above it is time the machine gave to others. The
+// flush is the window system's part that follows (the painted view copied to
+// the screen).
 void BM_PageDownWholeFolder(benchmark::State& state) {
   bench_program::ProgramOnCameraFolder& program = Program();
   CMivuView& view = program.view();
   program.SetClientSize(1200, 900);
   view.SetColumns(4);
   const double before = PeakMemoryKb();
-  double slowest_ms = 0, total_ms = 0;
-  int pages = 0;
+  double slowest_ms = 0, slowest_cpu_ms = 0, slowest_with_flush_ms = 0, total_ms = 0;
+  int pages = 0, slowest_page = 0;
   for (auto _ : state) {
     view.OnVScroll(win::SB_TOP, 0, nullptr);
     program.Tick();
@@ -74,11 +85,21 @@ void BM_PageDownWholeFolder(benchmark::State& state) {
       last_y = view.GetScrollPosition().y;
       view.OnVScroll(win::SB_PAGEDOWN, 0, nullptr);
       win::PumpWaitingMessages();
+      const double cpu_start = ThreadCpuMs();
       const auto start = std::chrono::steady_clock::now();
       view.OnTimer(kViewTimerId);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const auto painted = std::chrono::steady_clock::now();
+      const double cpu_ms = ThreadCpuMs() - cpu_start;
       win::PumpWaitingMessages();
-      slowest_ms = std::max(slowest_ms, ms);
+      const double ms = std::chrono::duration<double, std::milli>(painted - start).count();
+      const double with_flush_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (ms > slowest_ms) {
+        slowest_ms = ms;
+        slowest_page = pages;
+      }
+      slowest_cpu_ms = std::max(slowest_cpu_ms, cpu_ms);
+      slowest_with_flush_ms = std::max(slowest_with_flush_ms, with_flush_ms);
       total_ms += ms;
       ++pages;
     }
@@ -88,6 +109,9 @@ void BM_PageDownWholeFolder(benchmark::State& state) {
   for (int i = 0; i < table.count; ++i) loaded += table.entries[static_cast<std::size_t>(i)].picture.empty() ? 0 : 1;
   state.counters["pages"] = pages;
   state.counters["slowest_tick_fraction"] = slowest_ms / kTickMs;
+  state.counters["slowest_page"] = slowest_page;
+  state.counters["slowest_cpu_tick_fraction"] = slowest_cpu_ms / kTickMs;
+  state.counters["slowest_with_flush_tick_fraction"] = slowest_with_flush_ms / kTickMs;
   state.counters["mean_tick_fraction"] = pages > 0 ? total_ms / pages / kTickMs : 0;
   state.counters["loaded_thumbnails"] = loaded;
   state.counters["peak_MB"] = PeakMemoryKb() / 1024;
