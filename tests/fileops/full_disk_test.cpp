@@ -1,18 +1,11 @@
-// Moves and profile writes onto a file system that fills up: a tiny tmpfs the
-// test mounts in a mount namespace of its own thread, so that nothing stays
-// mounted for the machine if the test dies. Where the machine allows no mount
-// (no root, a container without the right) the tests skip; the file-size limit
-// trials of file_move_test stand in for them. MIVU_KILL_TRIALS sets the number
-// of random trials (200 by default), as for the killed writes.
-#include <errno.h>
+// Moves and profile writes onto a file system that fills up (a tiny tmpfs).
+// Where the machine allows no mount the tests skip; the file-size limit trials
+// of file_move_test stand in for them. MIVU_KILL_TRIALS sets the number of
+// random trials (200 by default), as for the killed writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,6 +17,7 @@
 #include "platform/profile.h"
 #include "res/control_ids.h"
 #include "res/dialog_templates.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -35,54 +29,6 @@ int Trials() {
   const int trials = text != nullptr ? std::atoi(text) : 0;
   return trials > 0 ? trials : 200;
 }
-
-// A tmpfs of a few pages on a host folder while the object lives.
-class SmallFileSystem {
- public:
-  SmallFileSystem() = default;
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  ~SmallFileSystem() {
-    if (!folder_.empty()) umount2(folder_.c_str(), MNT_DETACH);
-  }
-
-  // Empty when mounted, else why the machine does not allow it.
-  std::string Mount(const std::string& folder, const std::string& options) {
-    if (std::string why = PrivateMounts(); !why.empty()) return why;
-    if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-      return "mount -t tmpfs: " + std::string(std::strerror(errno));
-    folder_ = folder;
-    return {};
-  }
-
-  std::uint64_t FreeBytes() const {
-    struct statvfs st{};
-    statvfs(folder_.c_str(), &st);
-    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
-  }
-
-  // A file taking all but about free_bytes of the space left.
-  void LeaveFree(std::uint64_t free_bytes) const {
-    const std::string filler = folder_ + "/filler";
-    fs::remove(filler);
-    const std::uint64_t now = FreeBytes();
-    if (now > free_bytes) mivu_test::WriteHostFile(filler, std::string(now - free_bytes, 'f'));
-  }
-
- private:
-  // Mounts made from here on are this thread's alone, and go with it.
-  static std::string PrivateMounts() {
-    static const std::string why = [] {
-      if (unshare(CLONE_NEWNS) != 0) return "unshare(CLONE_NEWNS): " + std::string(std::strerror(errno));
-      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return "mount --make-rprivate /: " + std::string(std::strerror(errno));
-      return std::string();
-    }();
-    return why;
-  }
-
-  std::string folder_;
-};
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
@@ -136,21 +82,15 @@ class FullDiskTest : public ::testing::Test {
   }
 
   mivu_test::TempConfig config_;
-  SmallFileSystem disk_;  // unmounted before config_ removes the folders
+  mivu_test::SmallFileSystem disk_;  // unmounted before config_ removes the folders
   std::string pics_;
   std::string destination_;
   std::vector<std::string> messages_;
   int popups_ = 0;
 };
 
-#define MOUNT_OR_SKIP(disk, folder, options)                      \
-  do {                                                            \
-    const std::string why = (disk).Mount((folder), (options));    \
-    if (!why.empty()) GTEST_SKIP() << "no small file system: " << why; \
-  } while (0)
-
 TEST_F(FullDiskTest, AMoveThatDoesNotFitIsRefusedAndLeavesNothing) {
-  MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=64");
+  MIVU_MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=64");
   std::mt19937 random(7);
   // Larger than the whole disk.
   EXPECT_FALSE(MoveAndCheck("huge.jpg", RandomBytes(512 << 10, random)));
@@ -163,7 +103,7 @@ TEST_F(FullDiskTest, AMoveThatDoesNotFitIsRefusedAndLeavesNothing) {
 
 // Every file of the disk taken: the temporary copy cannot even be made.
 TEST_F(FullDiskTest, AMoveOntoADiskWithoutFreeFilesIsRefused) {
-  MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=8");
+  MIVU_MOUNT_OR_SKIP(disk_, destination_, "size=256k,nr_inodes=8");
   for (int i = 0; i < 8; ++i) {
     if (::close(::open((destination_ + "/taken" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0600)) != 0) break;
   }
@@ -173,7 +113,7 @@ TEST_F(FullDiskTest, AMoveOntoADiskWithoutFreeFilesIsRefused) {
 // Pictures of random sizes into random free space: each move is made whole or
 // refused with the message, and a refused one never takes the space from the next.
 TEST_F(FullDiskTest, RandomMovesOntoAFillingDisk) {
-  MOUNT_OR_SKIP(disk_, destination_, "size=512k,nr_inodes=64");
+  MIVU_MOUNT_OR_SKIP(disk_, destination_, "size=512k,nr_inodes=64");
   std::mt19937 random(2027);
   std::uniform_int_distribution<std::size_t> size(1, 256 << 10);
   int moved = 0, refused = 0;
@@ -187,7 +127,7 @@ TEST_F(FullDiskTest, RandomMovesOntoAFillingDisk) {
 
 // Profile writes that do not fit leave the old profile; none leaves a temporary file.
 TEST_F(FullDiskTest, ProfileWritesOnAFullDiskKeepTheOldValue) {
-  MOUNT_OR_SKIP(disk_, config_.config_folder(), "size=128k,nr_inodes=64");
+  MIVU_MOUNT_OR_SKIP(disk_, config_.config_folder(), "size=128k,nr_inodes=64");
   config_.SetDrives({"C: fixed " + config_.Host("c")});  // the mount hid the first drive map
   ASSERT_TRUE(win::WriteProfileString("SETTINGS", "KEEP", "kept"));
   ASSERT_TRUE(win::WriteProfileString("SETTINGS", "TEXT", "0"));

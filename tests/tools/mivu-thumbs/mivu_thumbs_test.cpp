@@ -18,6 +18,7 @@
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
 #include "thumbs/thumbnail_file.h"
 #include "tests/thumbs/jpeg_fixture.h"
@@ -323,6 +324,35 @@ TEST_F(MivuThumbsTest, TheProgramMakesTheStoresMissingSubFoldersOnly) {
 }  // namespace
 
 namespace {
+
+// A store on a disk that fills up: the thumbnails that fit are made whole, the
+// others are reported, and nothing cut or marked stays for the next run.
+TEST_F(MivuThumbsTest, AFullStoreRefusesThumbnailsWholeAndTheRunGoesOn) {
+  mivu_test::SmallFileSystem disk;
+  MIVU_MOUNT_OR_SKIP(disk, config_.Host("c/Thumbs"), "size=128k,nr_inodes=256");
+  for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  constexpr int kPictures = 12;
+  for (int i = 0; i < kPictures; ++i) MakePicture("P/p" + std::to_string(i) + ".jpg", 64 + i, 48);
+  std::string output;
+  EXPECT_EQ(RunTool("--jobs 3 'C:\\P'", &output), 1) << output;
+
+  const std::map<std::string, std::string> store = StoreFiles();
+  const int made = static_cast<int>(store.size());
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, kPictures);
+  for (const auto& [name, bytes] : store) {
+    EXPECT_TRUE(name.ends_with(".bmp")) << name;
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << name;
+  }
+  const std::string report = "made " + std::to_string(made) + " thumbnails, " + std::to_string(kPictures - made) +
+                             " could not be written";
+  EXPECT_NE(output.find(report), std::string::npos) << output;
+  EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find(std::to_string(made) + " thumbnails current, " + std::to_string(kPictures - made) + " missing"),
+            std::string::npos)
+      << output;
+}
 
 // Under a file-size limit below a thumbnail's length the run goes on to its end
 // and reports the thumbnails the store refused, instead of dying mid-write.
