@@ -17,24 +17,15 @@
 #include "platform/profile.h"
 #include "res/control_ids.h"
 #include "res/dialog_templates.h"
+#include "tests/fileops/fault_trials.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int Trials() {
-  const char* text = getenv("MIVU_KILL_TRIALS");
-  const int trials = text != nullptr ? std::atoi(text) : 0;
-  return trials > 0 ? trials : 200;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
-}
+using fault_trials::Names;
+using fault_trials::Trials;
 
 std::string RandomBytes(std::size_t size, std::mt19937& random) {
   std::string bytes(size, '\0');

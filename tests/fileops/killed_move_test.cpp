@@ -17,17 +17,14 @@
 #include "fileops/file_move.h"
 #include "platform/gui/app.h"
 #include "platform/profile.h"
+#include "tests/fileops/fault_trials.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int Trials() {
-  const char* text = getenv("MIVU_KILL_TRIALS");
-  const int trials = text != nullptr ? std::atoi(text) : 0;
-  return trials > 0 ? trials : 200;
-}
+using fault_trials::Names;
+using fault_trials::Trials;
 
 long long NowMicroseconds() {
   timespec now{};
@@ -53,12 +50,6 @@ long long RunKilledAfter(long long delay, void (*work)()) {
   int status = 0;
   waitpid(child, &status, 0);
   return NowMicroseconds() - start;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  return names;
 }
 
 class KilledTest : public ::testing::Test {
