@@ -97,7 +97,7 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   }
   // A frame the window manager tells only later goes around the client, not into
   // it: the buttons at the template's bottom edge stay on the screen.
-  if (!host::FrameKnown(host::OuterWidget(this))) state()->requested_outer = QSize(-1, -1);
+  if (!host::FrameKnown(host::OuterWidget(this))) state()->requested_size_is_client = true;
 
   controls_.clear();
   tab_order_.clear();

@@ -392,12 +392,13 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   QRect target = outer->geometry();
   if (place) target.moveTopLeft(state->requested_frame_pos + (target.topLeft() - frame.topLeft()));
   if (size) {
-    const QSize client = state->requested_outer - margins;
+    const QSize client = state->requested_size_is_client ? state->requested_outer : state->requested_outer - margins;
     if (client.width() > 0 && client.height() > 0) target.setSize(client);
   }
   // Once: later places and sizes are the user's.
   state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
   state->requested_outer = QSize(-1, -1);
+  state->requested_size_is_client = false;
   if (target == outer->geometry()) return;
   state->placing = true;
   outer->setGeometry(target);

@@ -80,6 +80,8 @@ struct WndState {
   // the screen; then the window is sized again so that the outer size holds.
   QSize requested_outer{-1, -1};
   QSize frame_margins{0, 0};
+  // A dialog asks for its template's client size instead: the frame goes around it.
+  bool requested_size_is_client = false;
   // Top-level windows placed before their frame was known: the outer corner asked
   // for, where the window goes once the window manager tells its frame.
   QPoint requested_frame_pos{INT_MIN, INT_MIN};

@@ -123,6 +123,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     if (top_level) {
       if (!(flags & SWP_NOSIZE)) {
         state->requested_outer = QSize(width, height);
+        state->requested_size_is_client = false;
         state->frame_margins = margins;
       }
       // Until the window manager tells the frame, the client goes where the frame

@@ -59,13 +59,16 @@ TEST(FramedWindowTest, TheFrameGoesWhereTheProgramPutsTheWindow) {
 }
 
 // The template gives a dialog's client size: the frame goes around it, so the
-// buttons along the template's bottom edge stay inside the window.
+// buttons along the template's bottom edge stay inside the window. Also for a
+// modeless dialog made hidden at start-up and shown later, as the folder chooser.
 TEST(FramedWindowTest, ADialogKeepsItsTemplatesClientSizeInsideTheFrame) {
   RegisterDialogTemplates();
-  for (win::UINT id : {IDD_BULK_THUMB, IDD_PURGE_THUMB}) {
+  for (win::UINT id : {IDD_BULK_THUMB, IDD_PURGE_THUMB, IDD_SEL_FOLDER}) {
     SCOPED_TRACE(id);
     win::CDialog dialog(id);
     ASSERT_TRUE(dialog.Create(id, nullptr));
+    dialog.SetWindowPos(&win::CWnd::wndTop, 0, 0, 0, 0,
+                        win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_HIDEWINDOW);
     const win::DialogTemplate* layout = win::FindDialogTemplate(id);
     ASSERT_NE(layout, nullptr);
     win::RECT wanted{0, 0, layout->cx, layout->cy};
