@@ -28,7 +28,8 @@ server="" wm="" program=""
 cleanup() {
   for pid in $program $wm $server; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work/c" "$work/config"
+  # The screenshots stay; a folder of them given on the command line takes them.
+  if [[ $shots == "$work/shots" ]]; then rm -rf "$work/c" "$work/config"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
