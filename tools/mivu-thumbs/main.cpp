@@ -1,9 +1,11 @@
 // mivu-thumbs: makes the missing thumbnails of folder trees ahead of browsing.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
   // A thumbnail past a file-size limit is a write the store refused, reported
   // as such, rather than the end of the run with a cut file left behind.
   win::IgnoreFileSizeLimitSignal();
+  // A reader of the output that goes away makes the writes fail (see the
+  // batch's report) instead of killing the run with thumbnails half made.
+  ::signal(SIGPIPE, SIG_IGN);
   const ToolOptions options = ParseToolOptions(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "mivu-thumbs: %s\nTry 'mivu-thumbs --help'.\n", options.error.c_str());
@@ -137,8 +142,13 @@ int main(int argc, char** argv) {
         missing, stores, options.jobs,
         [&](int done, const PictureCheck& picture, ThumbResult result) {
           std::FILE* out = result == ThumbResult::kWritten || result == ThumbResult::kPlaceholder ? stdout : stderr;
-          std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total, Shown(picture.jpeg_path).c_str(),
-                       Outcome(result));
+          const bool shown = std::fprintf(out, "[%*d/%d] %s: %s\n", width, done, total,
+                                          Shown(picture.jpeg_path).c_str(), Outcome(result)) >= 0;
+          // Nobody reads on (mivu-thumbs … | head): as a Ctrl-C, not as the
+          // signal that would end the run mid-decode and leave markers behind.
+          if (!shown && errno == EPIPE && !stop_requested.exchange(true))
+            WriteWithoutWaiting(STDERR_FILENO, "mivu-thumbs: the output was closed: stopping after the "
+                                               "thumbnails in progress\n");
         },
         &stop_requested);
   };

@@ -369,6 +369,21 @@ TEST_F(MivuThumbsTest, AFileSizeLimitRefusesThumbnailsWithoutEndingTheRun) {
 
 namespace {
 
+// mivu-thumbs --jobs 2 on folder, its output and errors to the descriptors given;
+// the child's id, or -1.
+pid_t SpawnTool(const char* folder, int out, int errors) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), const_cast<char*>("2"),
+                  const_cast<char*>(folder), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, MIVU_THUMBS_PROGRAM, &actions, nullptr, argv, environ) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
 // Whether a thread of process pid waits in the kernel in a write to descriptor fd.
 bool HasThreadWritingTo(pid_t pid, int fd, bool* readable) {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -401,16 +416,11 @@ TEST_F(MivuThumbsTest, ATermSignalEndsTheRunWhileAThreadIsStuckInTheKernel) {
   while (write(report[1], block.data(), block.size()) > 0) {
   }
   ASSERT_EQ(fcntl(report[1], F_SETFL, 0), 0);  // full, and a write to it waits
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, report[1], STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>("mivu-thumbs"), const_cast<char*>("--jobs"), const_cast<char*>("2"),
-                  const_cast<char*>("C:\\P"), nullptr};
-  pid_t child = -1;
-  ASSERT_EQ(posix_spawn(&child, MIVU_THUMBS_PROGRAM, &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t child = SpawnTool("C:\\P", nowhere, report[1]);
+  ::close(nowhere);
   ::close(report[1]);
+  ASSERT_GT(child, 0);
 
   bool readable = false;
   bool stuck = false;
@@ -444,6 +454,30 @@ TEST_F(MivuThumbsTest, ATermSignalEndsTheRunWhileAThreadIsStuckInTheKernel) {
   const std::string& made = store.begin()->second;
   EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(made.data()), made.size()), 0u);
   EXPECT_TRUE(store.begin()->first.find("/a-") != std::string::npos) << store.begin()->first;
+}
+
+// A reader of the output that goes away (mivu-thumbs … | head) stops the run as
+// a Ctrl-C does: the thumbnails in progress are finished, none is left with its
+// marker (which would give a good picture a black placeholder at the next run).
+TEST_F(MivuThumbsTest, AClosedOutputStopsTheRunAfterTheThumbnailsInProgress) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  constexpr int kPictures = 300;  // more report lines than the output's buffer holds
+  for (int i = 0; i < kPictures; ++i) MakePicture("P/p" + std::to_string(i) + ".jpg", 8, 8);
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  ::close(output[0]);  // every write to the output fails
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t child = SpawnTool("C:\\P", output[1], nowhere);
+  ::close(nowhere);
+  ::close(output[1]);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << "status " << status;
+  const std::map<std::string, std::string> store = StoreFiles();
+  EXPECT_GT(store.size(), 0u);
+  EXPECT_LT(store.size(), static_cast<std::size_t>(kPictures));
+  for (const auto& [name, bytes] : store) EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << name;
 }
 
 }  // namespace
