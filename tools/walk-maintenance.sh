@@ -119,16 +119,22 @@ click_units() {
   xdotool mousemove $((x + w * $2 / 181)) $((y + h * $3 / 87)) click 1
 }
 
+# open_dialog KEY TITLE SHOT: the dialog of the item KEY of the menu "ｵﾌﾟｼｮﾝ(&O)", in $dialog.
+open_dialog() {
+  xdotool key --window "$(main_window)" alt+o "$1"
+  dialog=$(wait_window "$2")
+  check "the dialog $2 opens" test -n "$dialog"
+  sleep 0.5
+  shot "$3"
+}
+
 start_program
 shot 01-program-started
 
 # Bulk creation: the menu, "変更" and the folder browser, the scan, the run.
 before_bulk=$(store_count)
-xdotool key --window "$(main_window)" alt+o c
-bulk=$(wait_window 'サムネイル一括作成')
-check "the bulk dialog opens" test -n "$bulk"
-sleep 0.5
-shot 02-bulk-opened
+open_dialog c 'サムネイル一括作成' 02-bulk-opened
+bulk=$dialog
 click_units "$bulk" 153 13
 browser=$(wait_window 'サムネイル作成対象JPEGフォルダを指定してください')
 check "変更 opens the folder browser" test -n "$browser"
@@ -168,11 +174,8 @@ check "opening a folder makes no thumbnail again" cmp -s "$work/after-bulk" "$wo
 # The purge: the thumbnails of deleted pictures and of an edited one go.
 rm "$photos"/Recycled/*.jpg "$photos"/家族/IMG_006[0-4].jpg
 head -c 100 /dev/zero >>"$photos/家族/IMG_0065.jpg"
-xdotool key --window "$(main_window)" alt+o d
-purge=$(wait_window '不要サムネイル削除')
-check "the purge dialog opens" test -n "$purge"
-sleep 0.5
-shot 09-purge-opened
+open_dialog d '不要サムネイル削除' 09-purge-opened
+purge=$dialog
 click_units "$purge" 113 73
 sleep 1
 shot 10-purge-count
