@@ -13,6 +13,7 @@
 #include "platform/filesearch.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -40,37 +41,6 @@ int ReportWriteFailure(const std::string& path) {
 
 // Copies under way are named so; a name no picture search finds.
 constexpr char kTemporaryPrefix[] = ".mivu-move-";
-
-// Removes the temporary copies that moves killed before they were done left in
-// the folder. A copy another move is still writing stays (its writer holds it).
-void RemoveAbandonedCopies(const std::string& folder) {
-  const std::string pattern = folder + "\\" + kTemporaryPrefix + "*";
-  win::_finddata_t found;
-  const std::intptr_t search = win::_findfirst(pattern.c_str(), &found);
-  if (search == -1) return;
-  std::vector<std::string> names;
-  do {
-    if (!(found.attrib & win::_A_SUBDIR)) names.emplace_back(found.name);
-  } while (win::_findnext(search, &found) == 0);
-  win::_findclose(search);
-  for (const std::string& name : names) win::RemoveAbandonedFile((folder + "\\" + name).c_str());
-}
-
-// Creates a new temporary file in folder, held open (and so kept from sweeps) in out.
-bool CreateTemporary(const std::string& folder, win::CFile& out, std::string& path) {
-  static unsigned counter = win::timeGetTime();
-  constexpr int kAttempts = 16;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%08X", kTemporaryPrefix, ++counter * 2654435761u);
-    path = folder + "\\" + name;
-    if (out.Open(path.c_str(),
-                 win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite))
-      return true;
-    if (win::_access(path.c_str(), 0) != 0) return false;  // not a name taken: the folder refuses
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -104,10 +74,11 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
   // The copy is made complete under a temporary name and only then given its
   // final name, so that a move killed at any moment leaves no cut picture under
   // that name (which would refuse every later move of the picture).
-  RemoveAbandonedCopies(destination_folder);
+  win::RemoveAbandonedTemporaryFiles(destination_folder, kTemporaryPrefix);
   win::CFile out;
   std::string temporary;
-  if (!CreateTemporary(destination_folder, out, temporary)) return ReportWriteFailure(destination);
+  if (!win::CreateTemporaryFile(destination_folder, kTemporaryPrefix, out, temporary))
+    return ReportWriteFailure(destination);
   win::CFileStatus source_status, copy_status;
   // A short write (a full disk) or a failed flush leaves no incomplete copy behind,
   // and the caller keeps the source because the move reports failure. Without

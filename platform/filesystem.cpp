@@ -217,6 +217,25 @@ int rename(const char* old_name, const char* new_name) {
   return 0;
 }
 
+BOOL ReplaceFileA(const char* replaced, const char* replacement) {
+  std::optional<std::string> target = HostPathOf(replaced);
+  std::optional<std::string> source = HostPathOf(replacement);
+  struct stat target_stat, source_stat;
+  if (!target || !source || lstat(target->c_str(), &target_stat) != 0 || lstat(source->c_str(), &source_stat) != 0) {
+    errno = ENOENT;
+    return FALSE;
+  }
+  if (!S_ISREG(target_stat.st_mode) || !S_ISREG(source_stat.st_mode) || FolderOf(*target) != FolderOf(*source) ||
+      SameFile(target_stat, source_stat)) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  FolderNameChange change(*source);
+  if (::rename(source->c_str(), target->c_str()) != 0) return FALSE;
+  change.Removed();
+  return TRUE;
+}
+
 BOOL FlushFolder(const char* folder) {
   std::optional<std::string> host = HostPathOf(folder);
   if (!host) return FALSE;

@@ -23,6 +23,12 @@ BOOL FlushFolder(const char* folder);
 // CFile::modeCreateExclusive that no open CFile holds any more. A file still being
 // written, a symbolic link or anything but a regular file stays. 0 when removed.
 int RemoveAbandonedFile(const char* path);
+// Puts replacement in the place of replaced in one step, as ReplaceFile does
+// without a backup: replaced keeps its name (its letter case too) and gets
+// replacement's content and status; replacement's name is gone. Both are regular
+// files in one folder (never a link replaced or followed). FALSE otherwise, or
+// when the host refuses; nothing changed then.
+BOOL ReplaceFileA(const char* replaced, const char* replacement);
 
 UINT GetDriveTypeA(const char* root);  // root "X:\" or "X:"
 // Bytes per sector are 512. Above 2 GB the answer is clamped as Windows 95 does

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "platform/cfile.h"
+#include "platform/filesystem.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kPaletteSize = 256 * 4;
+// A thumbnail whose trailer is written back is made whole under this name first.
+constexpr char kInfoTemporaryPrefix[] = ".mivu-info-";
 
 std::uint32_t ReadLe32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -126,7 +130,7 @@ bool IsUsableThumbnailFile(const char* path) {
 
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment) {
   win::CFileStatus status;
-  if (!win::CFile::GetStatus(path, status)) return 0;
+  if (!win::CFile::GetStatus(path, status) || win::_access(path, 2) != 0) return 0;
   std::vector<unsigned char> file_bytes;
   const std::size_t trailer_offset = LoadThumbnailFile(path, file_bytes);
   if (trailer_offset == 0) return 0;
@@ -134,13 +138,34 @@ int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::stri
   SetTrailerOrientation(trailer, orientation);
   SetTrailerComment(trailer, comment);
 
-  win::CFile file;
-  if (!file.Open(path, win::CFile::modeWrite | win::CFile::typeBinary)) return 0;
-  const bool written = file.Seek(static_cast<win::LONG>(trailer_offset), win::CFile::begin) ==
-                           static_cast<win::LONG>(trailer_offset) &&
-                       file.Write(trailer, kTrailerSize) && file.Flush();
-  file.Close();
-  // The thumbnail stays current only with its old modification time.
-  const bool times_kept = win::CFile::SetStatus(path, status) != 0;
-  return written && times_kept ? 1 : 0;
+  // The new file is made whole beside the old one, given the old one's times and
+  // only then put in its place. Written in place, a write killed before the times
+  // were set back would leave the time of the write, and the thumbnail would count
+  // as stale and be made again, losing the comment.
+  const std::string thumbnail = path;
+  const std::size_t slash = thumbnail.find_last_of('\\');
+  if (slash == std::string::npos) return 0;
+  const std::string folder = thumbnail.substr(0, slash);
+  win::RemoveAbandonedTemporaryFiles(folder, kInfoTemporaryPrefix);
+  win::CFile out;
+  std::string temporary;
+  if (!win::CreateTemporaryFile(folder, kInfoTemporaryPrefix, out, temporary)) return 0;
+  win::CFileStatus new_status;
+  bool written = out.Write(file_bytes.data(), static_cast<win::UINT>(file_bytes.size())) &&
+                 win::CFile::GetStatus(temporary.c_str(), new_status);
+  if (written) {
+    new_status.m_ctime = status.m_ctime;
+    new_status.m_mtime = status.m_mtime;
+    new_status.m_attribute = status.m_attribute;
+    written = win::CFile::SetStatus(temporary.c_str(), new_status) && out.Flush();
+  }
+  // Put in place while still held, so that no sweep can take it first.
+  written = written && win::ReplaceFileA(path, temporary.c_str());
+  out.Close();
+  if (!written) {
+    win::_unlink(temporary.c_str());
+    return 0;
+  }
+  win::FlushFolder(folder.c_str());
+  return 1;
 }

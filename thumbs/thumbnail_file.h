@@ -77,7 +77,9 @@ std::size_t LoadThumbnailFile(const char* path, std::vector<unsigned char>& pict
 bool IsUsableThumbnailFile(const char* path);
 
 // Writes the orientation code and the comment (cut to 255 bytes) into the trailer of
-// the thumbnail file at a program path, in place: the pixels and the other trailer
-// bytes stay, and so do the file's times, which tie it to its picture. Only a file
-// that LoadThumbnailFile accepts is written. 1 when the trailer is on the disk.
+// the thumbnail file at a program path: the pixels and the other trailer bytes
+// stay, and so do the file's times, which tie it to its picture. The file is
+// replaced in one step by a whole new one, so that a write cut short at any moment
+// leaves the old thumbnail or the new. Only a writable file that LoadThumbnailFile
+// accepts is written. 1 when the trailer is on the disk.
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment);

@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/cfile.h"
 #include "tests/support/test_support.h"
@@ -174,7 +178,7 @@ TEST(ThumbnailFileTest, LoadReadsTheWholeFileOrNothing) {
   }
 }
 
-TEST(ThumbnailFileTest, InfoIsWrittenInPlaceIntoAUsableThumbnailOnlyKeepingItsTimes) {
+TEST(ThumbnailFileTest, InfoIsWrittenIntoAUsableThumbnailOnlyKeepingItsTimes) {
   mivu_test::TempConfig config;
   const std::string host = config.Host("c/Thumbs/k");
   const std::string file = SampleFile() + "tail";  // bytes after the trailer stay too
@@ -217,6 +221,11 @@ TEST(ThumbnailFileTest, InfoIsWrittenInPlaceIntoAUsableThumbnailOnlyKeepingItsTi
   EXPECT_EQ(mivu_test::ReadHostFile(host + "/IMG01-kqb.bmp"), expected);
   ASSERT_TRUE(win::CFile::GetStatus(path, after));
   EXPECT_EQ(after.m_mtime, before.m_mtime);
+  // Nothing but the thumbnails is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"IMG01-kqb.bmp", "broken-kqb.bmp"}));
 }
 
 }  // namespace
