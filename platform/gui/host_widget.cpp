@@ -406,11 +406,36 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   outer->LayoutParts();
 }
 
+// A window manager that keeps changing a window without a frame is left its way
+// after this many restores since the program last placed the window.
+constexpr int kOwnGeometryRestores = 3;
+
+// A window manager may map a window without a frame at a size and place of its
+// own choosing (openbox at times uses the size the window had before the
+// program sized it): the program's rectangle is put back, in one change.
+void RestoreOwnGeometry(HostWidget* outer, WndState* state) {
+  if (state == nullptr || state->placing || !outer->isWindow()) return;
+  if (!outer->windowFlags().testFlag(Qt::FramelessWindowHint) || !state->own_geometry.isValid()) return;
+  if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
+  if (outer->geometry() == state->own_geometry || state->own_geometry_restores >= kOwnGeometryRestores) return;
+  ++state->own_geometry_restores;
+  state->placing = true;
+  outer->setGeometry(state->own_geometry);
+  state->placing = false;
+  outer->LayoutParts();
+}
+
 // How long a shown window waits for the window manager to tell its frame.
 constexpr int kFrameWatchIntervalMs = 15;
 constexpr int kFrameWatchTries = 200;
 
 }  // namespace
+
+void host::KeepOwnGeometry(const QWidget* outer, WndState* state) {
+  if (state == nullptr || !outer->isWindow() || !outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  state->own_geometry = outer->geometry();
+  state->own_geometry_restores = 0;
+}
 
 bool host::FrameKnown(const QWidget* outer) {
   if (outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
@@ -441,6 +466,7 @@ void HostWidget::WatchForFrame() {
 void HostWidget::resizeEvent(QResizeEvent*) {
   if (wnd_ == nullptr) return;
   if (outer_) ApplyKnownFrame(this, host::State(wnd_));
+  if (outer_) RestoreOwnGeometry(this, host::State(wnd_));
   if (outer_ && !client_) LayoutParts();
   else host::SyncGeometry(host::State(wnd_));
 }
@@ -448,6 +474,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
 void HostWidget::moveEvent(QMoveEvent*) {
   if (wnd_ == nullptr || !outer_) return;
   ApplyKnownFrame(this, host::State(wnd_));
+  RestoreOwnGeometry(this, host::State(wnd_));
   host::SyncGeometry(host::State(wnd_));
 }
 

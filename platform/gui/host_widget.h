@@ -103,6 +103,9 @@ QRect OuterFrame(const QWidget* outer);
 // Whether the window manager has told the frame of a top-level window (a window
 // without a caption has none to tell).
 bool FrameKnown(const QWidget* outer);
+// The program has placed or sized a top-level window: a window without a frame
+// keeps this rectangle (see WndState::own_geometry).
+void KeepOwnGeometry(const QWidget* outer, WndState* state);
 // Routes a control's events through the program's handlers first (AttachControl).
 QObject* ControlEventFilter();
 

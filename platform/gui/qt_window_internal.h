@@ -85,6 +85,11 @@ struct WndState {
   // Top-level windows placed before their frame was known: the outer corner asked
   // for, where the window goes once the window manager tells its frame.
   QPoint requested_frame_pos{INT_MIN, INT_MIN};
+  // Top-level windows without a frame: the rectangle the program gave them. No
+  // user can move or size such a window, so a change a window manager makes when
+  // it maps one is undone (a few times at most, not fought for ever).
+  QRect own_geometry;
+  int own_geometry_restores = 0;
   QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
   QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };

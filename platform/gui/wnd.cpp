@@ -178,6 +178,7 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
   if (child || cs.x != CW_USEDEFAULT) outer->move(cs.x == CW_USEDEFAULT ? 0 : cs.x, cs.y == CW_USEDEFAULT ? 0 : cs.y);
   outer->resize(std::max(0, width - margins.width()), std::max(0, height - margins.height()));
   if (!child) {
+    KeepOwnGeometry(outer, s);
     s->requested_outer = QSize(width, height);
     s->frame_margins = margins;
     if (cs.x != CW_USEDEFAULT && !host::FrameKnown(outer)) s->requested_frame_pos = QPoint(cs.x, cs.y);

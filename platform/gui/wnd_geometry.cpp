@@ -135,6 +135,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
       // One request to the window system for both.
       outer->setGeometry(QRect((flags & SWP_NOMOVE) ? outer->geometry().topLeft() : pos + frame_offset,
                                (flags & SWP_NOSIZE) ? outer->size() : size));
+      host::KeepOwnGeometry(outer, state);
     } else {
       outer->setGeometry(QRect(pos, size));
     }

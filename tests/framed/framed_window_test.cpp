@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_frame.h"
+#include "app/program_windows.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/messages.h"
 #include "platform/profile.h"
@@ -13,6 +14,7 @@
 #include "tests/platform/gui/gui_test_util.h"
 #include "tests/support/program_fixture.h"
 #include "viewer/image_wnd.h"
+#include "viewer/zoom_bar.h"
 
 namespace {
 
@@ -142,6 +144,41 @@ TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen)
       },
       kFrameWaitMs))
       << Rect(*image) << " on " << expected;
+}
+
+// The zoom bar has no frame: a window manager that maps it at a size of its
+// own choosing (openbox used the size it had before the program sized it) must
+// not leave it so, or it hangs above the caption, off the screen's top edge for
+// a picture in scroll mode.
+TEST_F(FramedProgramTest, TheZoomBarKeepsItsSizeInThePicturesCaption) {
+  MakePictures("c/Photos", {{"small.jpg", 400, 300}});
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    StartFramed();
+    if (IsSkipped()) return;
+    TickUntilIdle();
+    CImageWnd* image = g_image_wnd;
+    ASSERT_NE(image, nullptr);
+    view->full_image_request = 1;
+    TickUntilIdle();
+    ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
+    WAIT_FOR_FRAME(*image);
+    win::RECT wanted{0, 0, win::FindDialogTemplate(IDD_ZOOM_BAR)->cx, win::FindDialogTemplate(IDD_ZOOM_BAR)->cy};
+    g_zoom_bar->MapDialogRect(&wanted);
+    auto in_caption = [&] {
+      win::RECT bar{}, frame{};
+      g_zoom_bar->GetWindowRect(&bar);
+      image->GetWindowRect(&frame);
+      win::POINT client_top{0, 0};
+      image->ClientToScreen(&client_top);
+      return bar.right - bar.left == wanted.right && bar.bottom - bar.top == wanted.bottom && bar.top >= frame.top &&
+             bar.bottom <= client_top.y && bar.right <= frame.right;
+    };
+    // Long enough for the window manager's late change to come and be undone.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(PumpUntil(in_caption, kFrameWaitMs)) << Rect(*g_zoom_bar) << " on " << Rect(*image);
+    Stop();
+  }
 }
 
 }  // namespace

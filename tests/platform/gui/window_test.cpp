@@ -289,6 +289,41 @@ TEST(Window, SetWindowPosFlags) {
 
 // Window managers that ignore the stay-on-top hint leave the stacking to the layer:
 // whatever normal window is raised or shown, the topmost ones stay above it.
+// A window manager may map a window at a size and place of its own (openbox at
+// times used the size a zoom bar had before the program sized it). A window
+// without a frame, which no user can move or size, gets the program's rectangle
+// back; a framed window keeps what the user made of it; a window manager that
+// insists is left its way.
+TEST(Window, AWindowWithoutAFrameKeepsTheRectangleTheProgramGaveIt) {
+  auto bar = MakeWindow(97, 16);
+  bar->SetWindowPos(nullptr, 300, -5, 0, 0,
+                    win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+  auto rect = [](win::CWnd& wnd) {
+    win::RECT r{};
+    wnd.GetWindowRect(&r);
+    return std::vector<int>{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  };
+  QWidget* outer = win::host::OuterWidget(bar.get());
+  outer->setGeometry(95, 32, 640, 480);  // what the window manager did
+  EXPECT_EQ(rect(*bar), (std::vector<int>{300, -5, 97, 16}));
+  win::RECT client{};
+  bar->GetClientRect(&client);
+  EXPECT_EQ(client.right, 97);
+  EXPECT_EQ(client.bottom, 16);
+
+  for (int i = 0; i < 5; ++i) outer->setGeometry(95, 32, 640, 480);
+  EXPECT_EQ(rect(*bar), (std::vector<int>{95, 32, 640, 480}));
+  // The program's next placing is kept again.
+  bar->SetWindowPos(nullptr, 20, 30, 150, 40, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  outer->move(0, 0);
+  EXPECT_EQ(rect(*bar), (std::vector<int>{20, 30, 150, 40}));
+
+  auto framed = MakeWindow(200, 100, win::WS_OVERLAPPED | win::WS_CAPTION);
+  framed->ShowWindow(win::SW_SHOWNOACTIVATE);
+  win::host::OuterWidget(framed.get())->move(60, 70);
+  EXPECT_EQ(rect(*framed)[0], 60);
+}
+
 TEST(Window, TopmostWindowsStayAboveARaisedOrShownNormalWindow) {
   auto tool = MakeWindow();
   auto image = MakeWindow();
