@@ -124,6 +124,9 @@ picture=$(picture_window)
 check "Space opens the picture window" test -n "$picture"
 sleep 1.5
 shot 02-picture-window-portrait-100
+read -r x y w h < <(geometry "$picture")
+check "at 100 % the picture window covers the screen from its top left corner (${w} x ${h} at ${x}, ${y})" \
+  test "$x" -le 8 -a "$y" -le 30 -a $((x + w)) -ge 1270 -a $((y + h)) -ge 1015
 for _ in $(seq 8); do xdotool key --window "$main" Delete; sleep 0.2; done
 sleep 1.5
 shot 03-picture-window-portrait-fit
