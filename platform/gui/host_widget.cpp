@@ -379,13 +379,19 @@ namespace {
 // own: one that a window manager draws anyway (twm ignores the hint) must not eat
 // its client area. Qt unmaps a window sized to nothing, which is how a zoom bar
 // 16 pixels high vanished.
+constexpr int kFramePlaceTries = 3;
+
 void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   if (state == nullptr || state->placing || !outer->isWindow()) return;
   if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
   if (!host::FrameKnown(outer)) return;
+  const QRect frame = outer->frameGeometry();
+  if (frame.topLeft() == state->requested_frame_pos) {
+    state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);  // there: later places are the user's
+    state->frame_place_tries = 0;
+  }
   const bool place = state->requested_frame_pos.x() != INT_MIN;
   const bool size = state->requested_outer.isValid();
-  const QRect frame = outer->frameGeometry();
   const QSize margins = frame.size() - outer->size();
   if (!place && (!size || margins == state->frame_margins)) return;
   state->frame_margins = margins;
@@ -395,8 +401,12 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
     const QSize client = state->requested_size_is_client ? state->requested_outer : state->requested_outer - margins;
     if (client.width() > 0 && client.height() > 0) target.setSize(client);
   }
-  // Once: later places and sizes are the user's.
-  state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
+  // The size once: later sizes are the user's. The place is asked for until the
+  // frame is there, a few times at most.
+  if (place && ++state->frame_place_tries >= kFramePlaceTries) {
+    state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
+    state->frame_place_tries = 0;
+  }
   state->requested_outer = QSize(-1, -1);
   state->requested_size_is_client = false;
   if (target == outer->geometry()) return;
@@ -439,7 +449,10 @@ void host::KeepOwnGeometry(const QWidget* outer, WndState* state) {
 
 bool host::FrameKnown(const QWidget* outer) {
   if (outer->windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
-  return outer->frameGeometry() != outer->geometry();
+  // Before the window manager has framed it, Qt may tell a frame of 1 × 1, or one
+  // of the right size with no edge above the client: a frame has one.
+  const QRect frame = outer->frameGeometry(), client = outer->geometry();
+  return frame.contains(client) && frame.top() < client.top();
 }
 
 void HostWidget::WatchForFrame() {

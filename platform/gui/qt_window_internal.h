@@ -85,6 +85,9 @@ struct WndState {
   // Top-level windows placed before their frame was known: the outer corner asked
   // for, where the window goes once the window manager tells its frame.
   QPoint requested_frame_pos{INT_MIN, INT_MIN};
+  // How often the place was asked for since: a window manager busy mapping the
+  // window may still put it where its hints said, so it is asked again.
+  int frame_place_tries = 0;
   // Top-level windows without a frame: the rectangle the program gave them. No
   // user can move or size such a window, so a change a window manager makes when
   // it maps one is undone (a few times at most, not fought for ever).

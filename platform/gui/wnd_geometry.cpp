@@ -129,8 +129,12 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
       // Until the window manager tells the frame, the client goes where the frame
       // was asked to, and the window moves once the frame is known.
       const bool frame_known = host::FrameKnown(outer);
-      if (!(flags & SWP_NOMOVE) && !frame_known && !outer->windowFlags().testFlag(Qt::FramelessWindowHint))
-        state->requested_frame_pos = pos;
+      if (!(flags & SWP_NOMOVE)) {
+        // A place asked for before and not reached yet gives way to this one.
+        state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
+        state->frame_place_tries = 0;
+        if (!frame_known && !outer->windowFlags().testFlag(Qt::FramelessWindowHint)) state->requested_frame_pos = pos;
+      }
       const QPoint frame_offset = outer->geometry().topLeft() - frame.topLeft();
       // One request to the window system for both.
       outer->setGeometry(QRect((flags & SWP_NOMOVE) ? outer->geometry().topLeft() : pos + frame_offset,
