@@ -22,6 +22,8 @@ namespace {
 CWinApp* the_app = nullptr;
 bool quit_posted = false;
 int quit_code = 0;
+// The application's own message loop runs (CWinApp::Run).
+bool in_main_loop = false;
 std::function<int(const std::string&, UINT)> message_box_handler;
 
 }  // namespace
@@ -133,7 +135,11 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
   host::EnsureApplication();
-  if (!quit_posted) QApplication::exec();
+  if (!quit_posted) {
+    in_main_loop = true;
+    QApplication::exec();
+    in_main_loop = false;
+  }
   quit_posted = false;  // consumed, as WM_QUIT is by the loop that gets it
   return ExitInstance();
 }
@@ -252,7 +258,10 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
 void PostQuitMessage(int exit_code) {
   quit_posted = true;
   quit_code = exit_code;
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::exit(exit_code);
+  // Only the application's loop is ended: Qt would otherwise make every event
+  // loop started later return at once (each modal dialog's of a program that
+  // runs next in the same process, as tests do) until its own loop had run.
+  if (in_main_loop && QCoreApplication::instance() != nullptr) QCoreApplication::exit(exit_code);
 }
 
 void PumpWaitingMessages() {
