@@ -21,33 +21,11 @@ done
 photo=${MIVU_BENCH_PHOTO:-$(ls /usr/share/backgrounds/*.jpg 2>/dev/null | head -n 1 || true)}
 [[ -f $photo ]] || { echo "no photograph: set MIVU_BENCH_PHOTO or install lomiri-wallpapers-20.04" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/mivu-walk-XXXXXX")
-shots=${1:-$work/shots}
-mkdir -p "$shots"
-server="" wm="" program=""
-cleanup() {
-  for pid in $program $wm $server; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  # The screenshots stay; a folder of them given on the command line takes them.
-  if [[ $shots == "$work/shots" ]]; then rm -rf "$work/c" "$work/config"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-faults=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok     $what"; else echo "FAULT  $what"; faults=$((faults + 1)); fi
-}
-shot() { import -window root "$shots/$1.png"; }
+source tools/walk-common.sh
+walk_begin "${1:-}"
 
 # The drive, the profile and the store.
-drive=$work/c
-mkdir -p "$work/config" "$drive/Pictures" "$drive/ScrapBook"
-for letter in {a..z}; do mkdir -p "$drive/Thumbnails/$letter"; done
-echo "C: fixed $drive" >"$work/config/drives"
-printf '[THUMBNAIL]\r\nFOLDER=C:\\Thumbnails\r\n[SCRAPBOOK]\r\nFOLDER=C:\\ScrapBook\r\n[JPEG_DATA]\r\nFOLDER_TO_OPEN=C:\\Pictures\r\n[SETTINGS]\r\nABNORMAL_END=0\r\n' \
-  >"$work/config/mivu.ini"
+walk_drive Pictures
 "$build/tools/make-demo-pictures/make-demo-pictures" "$drive/Pictures" 12
 
 # The tree: crops of the photograph at 4000 x 3000 (every fifth upright), each
@@ -79,15 +57,7 @@ store_list() { (cd "$drive/Thumbnails" && find . -name '*.bmp' -printf '%P %i %C
 store_count() { store_list | grep -c . || true; }
 
 # The display.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-HOME=$work openbox --sm-disable 2>"$work/openbox.log" &
-wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-
-export MIVU_CONFIG=$work/config QT_QPA_PLATFORM=xcb
+walk_display 1280x900
 start_program() {
   taskset -c "${CPUS:-0}" "$mivu" "$@" >>"$work/mivu.log" 2>&1 &
   program=$!
@@ -99,7 +69,6 @@ stop_program() {
   for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
   program=""
 }
-main_window() { xdotool search --onlyvisible --name '^ＭＩＶＵ' | head -n 1; }
 wait_window() {  # wait_window TITLE: the window's id once it is on the screen
   local id=""
   for _ in $(seq 100); do

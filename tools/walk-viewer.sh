@@ -22,33 +22,12 @@ sea=/usr/share/backgrounds/Infinite-Sea_by_Aury88.jpg
 bird=/usr/share/backgrounds/Kleiber_by_Lukas_Baubkus.jpg
 [[ -f $sea && -f $bird ]] || { echo "no wallpaper photographs: install lomiri-wallpapers-20.04" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/mivu-walk-XXXXXX")
-shots=${1:-$work/shots}
-mkdir -p "$shots"
-server="" wm="" program=""
-cleanup() {
-  for pid in $program $wm $server; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work/c" "$work/config"
-}
-trap cleanup EXIT
-
-faults=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok     $what"; else echo "FAULT  $what"; faults=$((faults + 1)); fi
-}
-shot() { import -window root "$shots/$1.png"; }
+source tools/walk-common.sh
+walk_begin "${1:-}"
 
 # The drive, the profile and the store.
-drive=$work/c
+walk_drive Phone
 phone=$drive/Phone
-mkdir -p "$work/config" "$phone" "$drive/ScrapBook"
-for letter in {a..z}; do mkdir -p "$drive/Thumbnails/$letter"; done
-echo "C: fixed $drive" >"$work/config/drives"
-printf '[THUMBNAIL]\r\nFOLDER=C:\\Thumbnails\r\n[SCRAPBOOK]\r\nFOLDER=C:\\ScrapBook\r\n[JPEG_DATA]\r\nFOLDER_TO_OPEN=C:\\Phone\r\n[SETTINGS]\r\nABNORMAL_END=0\r\n' \
-  >"$work/config/mivu.ini"
 
 # The photographs: upright portraits (sky above the sea; a bird on a standing trunk),
 # then stored as a phone stores them, turned, with the tag that turns them back.
@@ -84,16 +63,7 @@ check "the large picture is 8000 x 6000" test "$(vipsheader -f width "$phone/XL_
 rm -f "$work"/*.v "$work/turned.jpg"
 
 # The display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-HOME=$work openbox --sm-disable 2>"$work/openbox.log" &
-wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-
-export MIVU_CONFIG=$work/config QT_QPA_PLATFORM=xcb
-main_window() { xdotool search --onlyvisible --name '^ＭＩＶＵ' | head -n 1; }
+walk_display 1280x1024
 picture_window() { xdotool search --onlyvisible --name '^C:\\Phone\\' 2>/dev/null | head -n 1 || true; }
 # geometry WINDOW: x y width height of the client area (xwininfo: xdotool's
 # geometry counts the frame's offset twice).
