@@ -15,7 +15,7 @@ class CPurgeThumbDlg : public win::CDialog {
  public:
   explicit CPurgeThumbDlg(MaintenanceHost& host, win::CWnd* parent = nullptr);
 
-  // How long the closing messages stay (the Part's 1.2 s; tests shorten it).
+  // How long the closing messages stay (1.2 s; tests shorten it).
   int close_delay_ms = 1200;
 
   // The dialog's state, for tests.

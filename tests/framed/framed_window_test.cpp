@@ -107,6 +107,18 @@ class FramedProgramTest : public mivu_test::ProgramFixture {
     ASSERT_NE(g_main_frame, nullptr);
     WAIT_FOR_FRAME(*g_main_frame);
   }
+  // Starts the program on its folder and shows the first picture, framed, in *image.
+  void ShowTheFirstPicture(CImageWnd** image) {
+    StartFramed();
+    if (IsSkipped()) return;
+    TickUntilIdle();
+    *image = g_image_wnd;
+    ASSERT_NE(*image, nullptr);
+    view->full_image_request = 1;
+    TickUntilIdle();
+    ASSERT_TRUE(PumpUntil([&] { return (*image)->IsWindowVisible() != 0; }, kFrameWaitMs));
+    WAIT_FOR_FRAME(**image);
+  }
 };
 
 TEST_F(FramedProgramTest, TheMainFrameComesBackExactlyWhereItWas) {
@@ -123,15 +135,9 @@ TEST_F(FramedProgramTest, TheMainFrameComesBackExactlyWhereItWas) {
 
 TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen) {
   MakePictures("c/Photos", {{"big.jpg", 1600, 1200}});
-  StartFramed();
-  if (IsSkipped()) return;
-  TickUntilIdle();
-  CImageWnd* image = g_image_wnd;
-  ASSERT_NE(image, nullptr);
-  view->full_image_request = 1;
-  TickUntilIdle();
-  ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
-  WAIT_FOR_FRAME(*image);
+  CImageWnd* image = nullptr;
+  ShowTheFirstPicture(&image);
+  if (IsSkipped() || HasFatalFailure()) return;
   // Laid out again once the frame is known, against the screen's top left corner.
   const win::RECT screen = view->screen_rect;
   const std::string expected = std::to_string(screen.left) + " " + std::to_string(screen.top) + " " +
@@ -154,15 +160,9 @@ TEST_F(FramedProgramTest, TheZoomBarKeepsItsSizeInThePicturesCaption) {
   MakePictures("c/Photos", {{"small.jpg", 400, 300}});
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
-    StartFramed();
-    if (IsSkipped()) return;
-    TickUntilIdle();
-    CImageWnd* image = g_image_wnd;
-    ASSERT_NE(image, nullptr);
-    view->full_image_request = 1;
-    TickUntilIdle();
-    ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
-    WAIT_FOR_FRAME(*image);
+    CImageWnd* image = nullptr;
+    ShowTheFirstPicture(&image);
+    if (IsSkipped() || HasFatalFailure()) return;
     win::RECT wanted{0, 0, win::FindDialogTemplate(IDD_ZOOM_BAR)->cx, win::FindDialogTemplate(IDD_ZOOM_BAR)->cy};
     g_zoom_bar->MapDialogRect(&wanted);
     auto in_caption = [&] {

@@ -171,7 +171,7 @@ TEST_F(PurgeThumbDlgTest, AStoreWithATrailingBackslashKeepsWhatIsNeeded) {
   EXPECT_EQ(StoreFiles(), std::vector<std::string>{HostForm(needed)});
 }
 
-// Beyond the Part's 2,048 folders a picture still protects its thumbnail.
+// Beyond 2,048 folders (where a fixed list would stop) a picture still protects its thumbnail.
 TEST_F(PurgeThumbDlgTest, PicturesBeyondTwoThousandFoldersStillCount) {
   const std::string many = config_.Host("c/Many");
   for (int i = 0; i < 2'100; ++i) ASSERT_EQ(mkdir((many + "/f" + std::to_string(i)).c_str(), 0700), 0);
