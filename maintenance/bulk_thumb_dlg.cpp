@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell_utils.h"
+#include "maintenance/maintenance_text.h"
 #include "platform/folder_walk.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/process.h"
@@ -11,21 +12,16 @@
 
 namespace {
 
-constexpr win::UINT_PTR kTimerId = 1;
-constexpr win::UINT kTimerPeriodMs = 100;
-// Folder names flash by during a scan; drawing each would cost more than the walk.
-constexpr win::DWORD kScanDrawPeriodMs = 50;
-
 constexpr char kBrowseTitle[] = "サムネイル作成対象JPEGフォルダを指定してください";
 constexpr char kScanBelow[] = "このﾃﾞｨﾚｸﾄﾘ以下をｽｷｬﾝします";
 constexpr char kCounts[] = "JPEGﾌｧｲﾙ数：%5d   未作成ｻﾑﾈｲﾙ：%5d";
 constexpr char kAskToRun[] = "ｻﾑﾈｲﾙを作成しますか？";
 constexpr char kMaking[] = "作成中 ... %5d /%5d";
-constexpr char kTextFace[] = "ＭＳ ゴシック";
-constexpr int kTextHeight = 12;
 
-constexpr win::UINT kCentred = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
-constexpr win::UINT kLeftAligned = win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE;
+using maintenance_text::kCentred;
+using maintenance_text::kLeftAligned;
+using maintenance_text::kTimerId;
+using maintenance_text::kTimerPeriodMs;
 
 int ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -52,7 +48,7 @@ win::BOOL CBulkThumbDlg::OnInitDialog() {
   SetWindowPos(&wndTopMost, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
   ShowItem(IDC_BULK_PROGRESS, false);
   ShowItem(IDC_BULK_MESSAGE, true);
-  CreateFaceFont(&text_font_, kTextFace, kTextHeight, 0);
+  maintenance_text::CreateTextFont(&text_font_);
   timer_id_ = SetTimer(kTimerId, kTimerPeriodMs);
   target_folder_ = win::GetProfileString("JPEG_DATA", "FOLDER_OF_ROOT", "");
   SetDlgItemText(IDC_BULK_TARGET, target_folder_.c_str());
@@ -110,13 +106,8 @@ void CBulkThumbDlg::Scan() {
   // The walk draws the folder it enters now and then, left-aligned as the
   // folders come.
   win::FolderTreeWalk walk("*.jpg");
-  win::DWORD last_draw = win::timeGetTime() - kScanDrawPeriodMs;
-  walk.Walk(target_folder_, [&](const std::string& folder) {
-    const win::DWORD now = win::timeGetTime();
-    if (now - last_draw < kScanDrawPeriodMs) return;
-    last_draw = now;
-    DrawMessage(" " + folder, false);
-  });
+  walk.Walk(target_folder_,
+            maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); }));
   folder_count_ = static_cast<int>(walk.folders().size());
   jpeg_count_ = static_cast<int>(walk.files().size());
 

@@ -1,15 +1,12 @@
 #include "maintenance/purge_thumb_dlg.h"
 
 #include "app/shell_utils.h"
+#include "maintenance/maintenance_text.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "res/control_ids.h"
 
 namespace {
-
-constexpr win::UINT_PTR kTimerId = 1;
-constexpr win::UINT kTimerPeriodMs = 100;
-constexpr win::DWORD kScanDrawPeriodMs = 50;
 
 constexpr char kDriveLine[] = "対象ハードディスク ： ";
 constexpr char kInvitation[] = "不要なサムネイルをリストアップします";
@@ -19,11 +16,11 @@ constexpr char kNothingToDelete[] = "削除すべきサムネイルはありま�
 constexpr char kAskToDelete[] = "%d個の不要ｻﾑﾈｲﾙがあります。削除しますか";
 constexpr char kUnreadable[] = "%d個のﾌｫﾙﾀﾞが読めないので削除しません";
 constexpr char kDeleted[] = "不要サムネイルの削除が完了しました";
-constexpr char kTextFace[] = "ＭＳ ゴシック";
-constexpr int kTextHeight = 12;
 
-constexpr win::UINT kCentred = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
-constexpr win::UINT kLeftAligned = win::DT_LEFT | win::DT_VCENTER | win::DT_SINGLELINE;
+using maintenance_text::kCentred;
+using maintenance_text::kLeftAligned;
+using maintenance_text::kTimerId;
+using maintenance_text::kTimerPeriodMs;
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void CPurgeThumbDlg::DoDataExchange(win::CDataExchange* dx) {
 win::BOOL CPurgeThumbDlg::OnInitDialog() {
   win::CDialog::OnInitDialog();
   SetWindowPos(&wndTopMost, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-  CreateFaceFont(&text_font_, kTextFace, kTextHeight, 0);
+  maintenance_text::CreateTextFont(&text_font_);
   SetTimer(kTimerId, kTimerPeriodMs);
   drive_letters_ = FixedDriveLetters();
   drive_text_ = kDriveLine;
@@ -95,15 +92,9 @@ void CPurgeThumbDlg::Scan() {
   DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kCentred);
 
   win::FolderTreeWalk walk("*.jpg");
-  win::DWORD last_draw = win::timeGetTime() - kScanDrawPeriodMs;
-  for (char letter : drive_letters_) {
-    walk.Walk(std::string(1, letter) + ":", [&](const std::string& folder) {
-      const win::DWORD now = win::timeGetTime();
-      if (now - last_draw < kScanDrawPeriodMs) return;
-      last_draw = now;
-      DrawMessage(" " + folder, false);
-    });
-  }
+  const auto show_folder =
+      maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); });
+  for (char letter : drive_letters_) walk.Walk(std::string(1, letter) + ":", show_folder);
   folder_count_ = static_cast<int>(walk.folders().size());
   jpeg_count_ = static_cast<int>(walk.files().size());
   unreadable_count_ = static_cast<int>(walk.unreadable().size());
