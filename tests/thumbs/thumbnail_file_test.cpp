@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -226,6 +227,37 @@ TEST(ThumbnailFileTest, InfoIsWrittenIntoAUsableThumbnailOnlyKeepingItsTimes) {
   for (const auto& entry : std::filesystem::directory_iterator(host)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"IMG01-kqb.bmp", "broken-kqb.bmp"}));
+}
+
+// What a store on a disk prepared by someone else may hold in a thumbnail's place:
+// a write-back never goes through a link or into a pipe, and a path of any length
+// is written as any other.
+TEST(ThumbnailFileTest, InfoIsWrittenThroughNoLinkIntoNoPipeAndAtAnyPathLength) {
+  mivu_test::TempConfig config;
+  const std::string host = config.Host("c/Thumbs/k");
+  const std::string other = config.Host("c") + "/other.bmp";
+  mivu_test::WriteHostFile(other, SampleFile());
+  std::filesystem::create_symlink(other, host + "/linked-kqb.bmp");
+  std::filesystem::create_symlink(host + "/nowhere.bmp", host + "/dangling-kqb.bmp");
+  ASSERT_EQ(mkfifo((host + "/pipe-kqb.bmp").c_str(), 0600), 0);
+  for (const char* name : {"linked-kqb.bmp", "dangling-kqb.bmp", "pipe-kqb.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(UpdateThumbnailInfo(("C:\\Thumbs\\k\\" + std::string(name)).c_str(), 5, "x"), 0);
+  }
+  EXPECT_EQ(mivu_test::ReadHostFile(other), SampleFile());
+  EXPECT_TRUE(std::filesystem::is_symlink(host + "/linked-kqb.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(host + "/nowhere.bmp"));
+
+  const std::string deep(250, 'd');
+  std::filesystem::create_directories(host + "/" + deep);
+  mivu_test::WriteHostFile(host + "/" + deep + "/long-kqb.bmp", SampleFile());
+  const std::string path = "C:\\Thumbs\\k\\" + deep + "\\long-kqb.bmp";
+  ASSERT_GT(path.size(), 260u);
+  EXPECT_EQ(UpdateThumbnailInfo(path.c_str(), 5, "x"), 1);
+  std::vector<unsigned char> file;
+  const std::size_t trailer = LoadThumbnailFile(path.c_str(), file);
+  ASSERT_NE(trailer, 0u);
+  EXPECT_EQ(TrailerOrientation(file.data() + trailer), 5);
 }
 
 }  // namespace
