@@ -363,6 +363,7 @@ TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   });
   RightClick(0);
   EXPECT_EQ(opened, 0);
+  EXPECT_EQ(windows.DropPending(), 1);
 }
 
 }  // namespace
