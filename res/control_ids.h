@@ -39,6 +39,7 @@ constexpr int IDC_INFO_PARENT_PATH = 1029;
 constexpr int IDC_INFO_FOLDER_NAME = 1030;
 constexpr int IDC_INFO_FILE_NAME = 1031;
 constexpr int IDC_INFO_FILE_SIZE = 1065;
+constexpr int IDC_INFO_EXIF = 1104;  // when and with what it was taken
 
 // History and favourite folders (133).
 constexpr int IDC_USR_HISTORY = 1005;

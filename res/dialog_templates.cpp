@@ -68,7 +68,7 @@ DialogTemplate ImageInfo() {
   // client width, 3 % of the width from the left and top edges.
   const unsigned radio = CS::AutoCheck;
   return Dialog(
-      "", 300, 216, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
+      "", 300, 244, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
       {
           Ctl(IDC_INFO_PREVIEW, ControlKind::Static, "", 9, 9, 150, 150, CS::FrameEtched | CS::Painted),
           Ctl(IDC_INFO_PARENT_PATH, ControlKind::Static, "", 166, 9, 128, 14, CS::Sunken | CS::Painted),
@@ -99,6 +99,8 @@ DialogTemplate ImageInfo() {
           Ctl(IDC_INFO_COMMENT, ControlKind::Edit, "", 9, 184, 218, 26,
               CS::MultiLine | CS::Sunken | CS::TabStop | CS::VScroll),
           Button(kOk, "ＯＫ", 232, 196, 62, 14, CS::DefaultButton | CS::TabStop),
+          // Below everything else, so that the controls above keep their places.
+          Ctl(IDC_INFO_EXIF, ControlKind::Static, "", 9, 214, 285, 26),
       });
 }
 
