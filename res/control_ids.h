@@ -62,6 +62,7 @@ constexpr int IDC_SET_USE_LOCAL = 1066;
 constexpr int IDC_SET_ADD_QUOTATION = 1077;
 constexpr int IDC_SET_SEND_COMMENT = 1078;
 constexpr int IDC_SET_OPEN_BY_DBLCLK = 1088;
+constexpr int IDC_SET_SORT_BY_DATE = 1105;  // "SORT_ORDER" 1
 constexpr int IDC_SET_DISPLAY_MODE = 1089;
 
 // Auto-play (136).

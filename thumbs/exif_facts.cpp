@@ -1,6 +1,7 @@
 #include "thumbs/exif_facts.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cfile.h"
 #include "thumbs/tiff_reader.h"
@@ -161,12 +162,21 @@ ExifFacts ReadExifFacts(const unsigned char* segment, std::size_t length) {
   return facts;
 }
 
-ExifFacts ReadExifFactsOfJpeg(const unsigned char* data, std::size_t length) {
-  if (length > kExifReadLimit) length = kExifReadLimit;
-  if (length < 4 || data[0] != 0xFF || data[1] != 0xD8) return {};
+namespace {
+
+enum class SegmentSearch { kFound, kNone, kCut };
+
+// Walks the segments before the frame to the first EXIF APP1 segment. kCut: the
+// walk ran past the bytes given, so more of the file could still hold one (the
+// segment found may be cut too: its body is what lies within the bytes).
+SegmentSearch FindExifSegment(const unsigned char* data, std::size_t length, std::size_t* body,
+                              std::size_t* body_length) {
+  if (length < 2) return SegmentSearch::kCut;
+  if (data[0] != 0xFF || data[1] != 0xD8) return SegmentSearch::kNone;
   std::size_t at = 2;
-  while (at + 4 <= length) {
-    if (data[at] != 0xFF) return {};
+  for (;;) {
+    if (at + 4 > length) return SegmentSearch::kCut;
+    if (data[at] != 0xFF) return SegmentSearch::kNone;
     const unsigned char marker = data[at + 1];
     if (marker == 0xFF) {  // fill bytes before a marker
       ++at;
@@ -175,31 +185,49 @@ ExifFacts ReadExifFactsOfJpeg(const unsigned char* data, std::size_t length) {
     // The frame or the scan begins: no EXIF block comes after.
     if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
         marker == 0xDA || marker == 0xD9)
-      return {};
+      return SegmentSearch::kNone;
     const std::size_t segment_length = static_cast<std::size_t>(data[at + 2]) << 8 | data[at + 3];
-    if (segment_length < 2) return {};
-    const std::size_t body = at + 4, body_length = segment_length - 2;
-    if (marker == 0xE1) {
-      // A cut segment still gives what lies within the bytes read.
-      const std::size_t available = body <= length ? length - body : 0;
-      ExifFacts facts = ReadExifFacts(data + body, body_length < available ? body_length : available);
-      if (!facts.empty()) return facts;
+    if (segment_length < 2) return SegmentSearch::kNone;
+    const std::size_t start = at + 4, end = at + 2 + segment_length;
+    if (marker == 0xE1 && length - start >= 6 && std::memcmp(data + start, "Exif\0\0", 6) == 0) {
+      *body = start;
+      *body_length = (end <= length ? end : length) - start;
+      return end <= length ? SegmentSearch::kFound : SegmentSearch::kCut;
     }
-    at = body + body_length;
+    at = end;
   }
-  return {};
+}
+
+}  // namespace
+
+ExifFacts ReadExifFactsOfJpeg(const unsigned char* data, std::size_t length) {
+  if (length > kExifReadLimit) length = kExifReadLimit;
+  std::size_t body = 0, body_length = 0;
+  const SegmentSearch search = FindExifSegment(data, length, &body, &body_length);
+  // A cut segment still gives what lies within the bytes read.
+  if (search == SegmentSearch::kNone || body_length == 0) return {};
+  return ReadExifFacts(data + body, body_length);
 }
 
 ExifFacts ReadExifFactsOfFile(const char* path) {
+  // Most EXIF blocks fit in the first few kilobytes: read those, and up to the
+  // limit only when the segments go on beyond them.
+  constexpr std::size_t kFirstRead = 8 * 1024;
   win::CFile file;
   if (!file.Open(path, win::CFile::modeRead)) return {};
   std::vector<unsigned char> head(kExifReadLimit);
   std::size_t length = 0;
-  while (length < head.size()) {
-    const win::UINT read = file.Read(head.data() + length, static_cast<win::UINT>(head.size() - length));
-    if (read == 0) break;
-    length += read;
-  }
+  auto read_up_to = [&](std::size_t wanted) {
+    while (length < wanted) {
+      const win::UINT read = file.Read(head.data() + length, static_cast<win::UINT>(wanted - length));
+      if (read == 0) return;
+      length += read;
+    }
+  };
+  read_up_to(kFirstRead);
+  std::size_t body = 0, body_length = 0;
+  if (length == kFirstRead && FindExifSegment(head.data(), length, &body, &body_length) == SegmentSearch::kCut)
+    read_up_to(kExifReadLimit);
   return ReadExifFactsOfJpeg(head.data(), length);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/filesystem.h"
 #include "platform/gui/dropfiles.h"
 #include "platform/process.h"
+#include "thumbs/date_order.h"
 #include "thumbs/exif_facts.h"
 #include "view/mivu_view.h"
 #include "viewer/auto_load_dlg.h"
@@ -56,11 +57,7 @@ void CMivuView::SelectEntry(int index, int redraw) {
   const int previous = current_entry;
   current_entry = index;
   ImageEntry& entry = table().entries[static_cast<std::size_t>(index)];
-  if (!entry.taken_read) {
-    // Read once per picture: the first 64 KB, for the status line's date taken.
-    entry.taken = ReadExifFactsOfFile((table().open_folder + "\\" + entry.name + ".jpg").c_str()).taken;
-    entry.taken_read = 1;
-  }
+  ReadDateTaken(table(), entry);  // for the status line
   ComputeGridLayout();
   SetStatusText("%s", CurrentEntryStatus().c_str());
   if (g_auto_load_dlg != nullptr) g_auto_load_dlg->UpdatePosition();
