@@ -76,6 +76,7 @@ void CMivuDoc::OpenFolder(std::string path) {
   LoadFolder(table, store_settings(), view->load_listener(), SortByDateTaken() ? OrderByDateTaken : nullptr);
   // The workers start now rather than at the first full paint, two ticks on.
   view->OrderMissingThumbnails();
+  view->WatchOpenFolder();
 
   view->repaint_all = 1;
   if (g_image_shown) view->full_image_request = 1;
