@@ -116,18 +116,18 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
 }
 
 void RemoveEntry(FolderTable& table, const StoreSettings& settings, int& index, int delete_thumbnail,
-                 RemoveEntryListener& listener) {
+                 RemoveEntryListener& listener, EntryPicture picture) {
   if (index < 0 || index >= table.count) return;
   ImageEntry& entry = table.entries[index];
   entry.picture.clear();
   entry.picture.shrink_to_fit();
   entry.info_trailer = nullptr;
 
-  const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
+  const std::string jpeg_path = table.open_folder + "\\" + EntryFileName(entry);
   const std::string thumbnail_path = GetThumbnailPath(table, settings, entry);
   table.changed = 1;
-  win::_unlink(jpeg_path.c_str());
-  if (delete_thumbnail) win::_unlink(thumbnail_path.c_str());
+  if (picture == EntryPicture::kDelete) win::UnlinkExactName(jpeg_path.c_str());
+  if (delete_thumbnail) win::UnlinkExactName(thumbnail_path.c_str());
   win::Sleep(kRemovalPause);
 
   for (int i = index; i + 1 < table.count; ++i) table.entries[i] = std::move(table.entries[i + 1]);

@@ -24,7 +24,13 @@ class RemoveEntryListener {
   virtual void SetAutoPlayRange(int first, int last) = 0;
 };
 
+// Whether the entry's picture is still to be deleted, or has left already (into
+// the trash): a removal is never repeated, since the same name looked up again
+// could find another picture that differs only in letter case.
+enum class EntryPicture { kDelete, kGoneAlready };
+
 // Deletes the entry's JPEG file (and with delete_thumbnail its thumbnail), removes
 // the entry from the table and brings the view up to date; index follows in place.
+// Only the files of exactly the entry's names are deleted.
 void RemoveEntry(FolderTable& table, const StoreSettings& settings, int& index, int delete_thumbnail,
-                 RemoveEntryListener& listener);
+                 RemoveEntryListener& listener, EntryPicture picture = EntryPicture::kDelete);

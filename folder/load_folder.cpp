@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kExtensionLength = 4;  // ".jpg"
+constexpr std::size_t kExtensionLength = kExtensionBytes;
 
 // The entry's status, tag and whether its thumbnail is current.
 void FillFromStatus(FolderTable& table, const StoreSettings& settings, const win::CFileStatus& status,
@@ -45,6 +45,7 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
     if (file.name.size() < kExtensionLength) continue;
     ImageEntry& entry = table.entries[static_cast<std::size_t>(count)];
     CopyName(entry.name, file.name.data(), file.name.size() - kExtensionLength);
+    std::memcpy(entry.extension, file.name.data() + file.name.size() - kExtensionLength, kExtensionLength);
     FillFromStatus(table, settings, file.status, entry);
     ++count;
   }
@@ -81,6 +82,7 @@ int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* n
   const int index = table.count;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   CopyName(entry.name, name, length);
+  std::memcpy(entry.extension, ".jpg", sizeof entry.extension);
   entry.thumbnail_made = 0;
   win::CFileStatus status;
   if (!win::CFile::GetStatus((table.open_folder + "\\" + entry.name + ".jpg").c_str(), status)) {

@@ -59,9 +59,9 @@ std::optional<char> RootLetter(const char* root) {
   return letter;
 }
 
-// The host path a new name is to get: its folder looked up as usual, the last
-// component exactly as given (a rename may change only the letter case).
-std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
+}  // namespace
+
+std::optional<std::string> HostPathWithExactName(std::string_view program_path) {
   std::size_t name_start = LastComponentStart(program_path);
   std::string_view name = program_path.substr(name_start);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
@@ -69,6 +69,12 @@ std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
   std::optional<std::string> host_name = Cp932ToUtf8(name);
   if (!folder || !host_name || !HostNameToProgramName(*host_name)) return std::nullopt;
   return (*folder == "/" ? "" : *folder) + "/" + *host_name;
+}
+
+namespace {
+
+std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
+  return HostPathWithExactName(program_path);
 }
 
 std::string_view LastComponent(std::string_view host_path) {
@@ -151,8 +157,9 @@ int _mkdir(const char* path) {
   return 0;
 }
 
-int _unlink(const char* path) {
-  std::optional<std::string> host = HostPathOf(path);
+namespace {
+
+int UnlinkHostFile(const std::optional<std::string>& host) {
   struct stat st;
   if (!host || lstat(host->c_str(), &st) != 0) {
     errno = ENOENT;
@@ -167,6 +174,20 @@ int _unlink(const char* path) {
   if (unlink(host->c_str()) != 0) return -1;
   change.Removed();
   return 0;
+}
+
+}  // namespace
+
+int _unlink(const char* path) { return UnlinkHostFile(HostPathOf(path)); }
+
+int UnlinkExactName(const char* path) {
+  return UnlinkHostFile(path != nullptr ? HostPathWithExactName(path) : std::nullopt);
+}
+
+int AccessExactName(const char* path) {
+  std::optional<std::string> host = path != nullptr ? HostPathWithExactName(path) : std::nullopt;
+  struct stat st;
+  return host && lstat(host->c_str(), &st) == 0 ? 0 : -1;
 }
 
 int rename(const char* old_name, const char* new_name) {

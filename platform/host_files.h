@@ -1,10 +1,14 @@
 #pragma once
 // Small helpers on host paths for the platform's own files.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace win {
 
+// The host path of a program path whose folder is looked up as usual and whose
+// last component is taken exactly as given, never another name by letter case.
+std::optional<std::string> HostPathWithExactName(std::string_view program_path);
 // A rename that never replaces an existing target; 0 or -1 with errno.
 int RenameNoReplace(const std::string& from, const std::string& to);
 // Writes all of bytes, retrying short writes; false at the first failure.
