@@ -1,6 +1,7 @@
 #include "fileops/take_back.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -442,6 +443,27 @@ TEST_F(TakeBackTest, ATakeBackThatFailsIsToldAndTheActionBeforeIsNext) {
   EXPECT_FALSE(fs::exists(Host("Photos/big.jpg")));
   ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
   EXPECT_EQ(ReadHostFile(Host("Origin/1.jpg")), "first");
+}
+
+TEST_F(TakeBackTest, AJournalThatCannotBeWrittenIsToldOnceAndStopsNoMove) {
+  for (const char* name : {"1", "2", "3"}) MakePicture(std::string("C:\\Photos\\") + name + ".jpg", name, 1'000'000'001);
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 3;
+  ListEntry(table, host_.Settings(), 0, "1", ".jpg");
+  ListEntry(table, host_.Settings(), 1, "2", ".jpg");
+  ListEntry(table, host_.Settings(), 2, "3", ".jpg");
+  int index = 0;
+  QuietListener listener;
+  ASSERT_EQ(MoveEntryToFolder(table, host_.Settings(), index, "C:\\Sorted", listener), 1);
+  EXPECT_TRUE(messages_.empty());
+  // A pipe in the journal's place.
+  ASSERT_EQ(rename((config_.config_folder() + "/undo.journal").c_str(), (config_.root() + "/journal").c_str()), 0);
+  ASSERT_EQ(mkfifo((config_.config_folder() + "/undo.journal").c_str(), 0600), 0);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(MoveEntryToFolder(table, host_.Settings(), index, "C:\\Sorted", listener), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("元に戻せません"), std::string::npos);
+  for (const char* name : {"1", "2", "3"}) EXPECT_TRUE(fs::exists(Host(std::string("Sorted/") + name + ".jpg")));
 }
 
 }  // namespace
