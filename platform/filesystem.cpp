@@ -226,8 +226,9 @@ int rename(const char* old_name, const char* new_name) {
     }
     // The only name that exists is the file itself: a plain rename loses nothing.
     if (::rename(from->c_str(), to->c_str()) != 0) return -1;
-  } else if (RenameNoReplace(*from, *to) != 0) {
-    return -1;
+  } else {
+    RunNameRaceHook(*to);
+    if (RenameNoReplace(*from, *to) != 0) return -1;
   }
   if (same_folder) {
     from_change->RenamedTo(*to);
@@ -264,7 +265,9 @@ BOOL FlushFolder(const char* folder) {
   if (fd < 0) return FALSE;
   // Some file systems cannot flush a folder (they keep names in order by
   // themselves): only an input/output error means the names may be lost.
-  const bool failed = fsync(fd) != 0 && errno == EIO;
+  const bool synced = fsync(fd) == 0;
+  const bool failed = !synced && errno == EIO;
+  if (synced) TellFlush(fd);
   close(fd);
   return failed ? FALSE : TRUE;
 }
