@@ -44,7 +44,8 @@ constexpr char kTemporaryPrefix[] = ".mivu-move-";
 
 }  // namespace
 
-int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name) {
+int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name,
+                  NameClash clash) {
   if (destination_folder.empty() || file_name.empty()) return 0;
   DropTrailingBackslash(source_folder);
   DropTrailingBackslash(destination_folder);
@@ -52,7 +53,8 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
 
   const std::string source = source_folder + "\\" + file_name;
   const std::string destination = destination_folder + "\\" + file_name;
-  if (win::_access(destination.c_str(), 0) == 0) {
+  const bool exact = clash == NameClash::kExactName;
+  if ((exact ? win::AccessExactName(destination.c_str()) : win::_access(destination.c_str(), 0)) == 0) {
     ShowDestinationExists(file_name);
     return 0;
   }
@@ -99,7 +101,8 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
   }
   // The final name is given while the copy is still held, and never replaces a
   // file: one that appeared since the test above stays as it was.
-  if (win::rename(temporary.c_str(), destination.c_str()) != 0) {
+  if ((exact ? win::RenameExactName(temporary.c_str(), destination.c_str())
+             : win::rename(temporary.c_str(), destination.c_str())) != 0) {
     const bool exists = errno == EEXIST;
     out.Close();
     win::_unlink(temporary.c_str());

@@ -57,8 +57,9 @@ std::optional<Outcome> CheckUnchanged(const std::string& path, const UndoAction&
   return std::nullopt;
 }
 
-// Two files of the same bytes and the same times.
+// Two files of the same bytes and the same times, a named exactly so.
 bool SamePicture(const std::string& a, const std::string& b) {
+  if (win::AccessExactName(a.c_str()) != 0) return false;
   win::CFileStatus sa, sb;
   if (!win::CFile::GetStatus(a.c_str(), sa) || !win::CFile::GetStatus(b.c_str(), sb)) return false;
   if (sa.m_size != sb.m_size || sa.m_mtime != sb.m_mtime || sa.m_ctime != sb.m_ctime) return false;
@@ -73,6 +74,16 @@ bool SamePicture(const std::string& a, const std::string& b) {
 std::optional<Outcome> CheckOldPlace(const std::string& folder, const std::string& path) {
   if (!FolderExists(folder, 1)) return Refused(kFolderGone);
   if (Exists(path)) return Refused(kPlaceTaken);
+  return std::nullopt;
+}
+
+// The old place of the action's picture. Any name equal to its name but for
+// letter case takes it, as on Windows, unless the picture came from beside such
+// names: then only a file of exactly its name does.
+std::optional<Outcome> CheckOldPlaceOf(const UndoAction& action, const std::string& path) {
+  if (!action.beside_case_twins) return CheckOldPlace(action.folder, path);
+  if (!FolderExists(action.folder, 1)) return Refused(kFolderGone);
+  if (win::AccessExactName(path.c_str()) == 0) return Refused(kPlaceTaken);
   return std::nullopt;
 }
 
@@ -116,8 +127,9 @@ Outcome TakeBackMove(const UndoAction& action, TakeBackHost& host) {
   // picture in both places: only the copy has to go.
   const bool source_left = SamePicture(original, moved);
   if (!source_left) {
-    if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
-    if (MoveImageFile(action.target_folder, action.folder, action.name) != 1) return {Outcome::kFailed};
+    if (std::optional<Outcome> refusal = CheckOldPlaceOf(action, original)) return *refusal;
+    const NameClash clash = action.beside_case_twins ? NameClash::kExactName : NameClash::kAnyCase;
+    if (MoveImageFile(action.target_folder, action.folder, action.name, clash) != 1) return {Outcome::kFailed};
   }
   FolderTable& table = host.Table();
   int index = SameFolder(table.open_folder, action.target_folder) ? FindEntry(table, action.name) : -1;
@@ -166,10 +178,7 @@ void RestoreThumbnail(const UndoAction& action) {
 Outcome TakeBackDelete(const UndoAction& action) {
   if (action.trash_file.empty()) return Refused(kNotReversible);
   const std::string original = action.folder + "\\" + action.name;
-  // Only the exact name holds the place: the picture was deleted from beside
-  // others whose names differ from its name only in letter case.
-  if (!FolderExists(action.folder, 1)) return Refused(kFolderGone);
-  if (win::AccessExactName(original.c_str()) == 0) return Refused(kPlaceTaken);
+  if (std::optional<Outcome> refusal = CheckOldPlaceOf(action, original)) return *refusal;
   const win::TrashedStatus deleted{action.size, action.modification_time};
   switch (win::RestoreFromTrash({action.trash_file, action.trash_info}, deleted, original.c_str())) {
     case win::TrashRestore::kRestored: break;

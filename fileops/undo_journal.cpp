@@ -37,6 +37,7 @@ enum Tag : std::uint8_t {
   kTagTrashFile,
   kTagTrashInfo,
   kTagNewBackReferencePath,
+  kTagBesideCaseTwins,
 };
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -120,6 +121,7 @@ std::optional<UndoAction> ParsePayload(std::string_view payload) {
       case kTagTrashFile: action.trash_file = value; break;
       case kTagTrashInfo: action.trash_info = value; break;
       case kTagNewBackReferencePath: action.new_back_reference_path = value; break;
+      case kTagBesideCaseTwins: action.beside_case_twins = integer() != 0; break;
       default: break;  // a field of a later version
     }
   }
@@ -173,6 +175,7 @@ std::string SerializeRecord(const UndoAction& action) {
   PutText(payload, kTagTrashFile, action.trash_file);
   PutText(payload, kTagTrashInfo, action.trash_info);
   PutText(payload, kTagNewBackReferencePath, action.new_back_reference_path);
+  PutInt(payload, kTagBesideCaseTwins, action.beside_case_twins ? 1 : 0);
   }
   std::string record(1, kRecordMark);
   PutUint(record, payload.size(), 4);

@@ -60,6 +60,10 @@ struct UndoAction {
   // kDelete into the trash: host paths of the trashed file and its .trashinfo.
   std::string trash_file;
   std::string trash_info;
+  // kMove, kDelete: the folder held names that differ from the picture's only in
+  // letter case (a.jpg beside A.JPG); taking back puts it beside them again, and
+  // only a file of exactly its name takes its old place.
+  bool beside_case_twins = false;
   // A record this version cannot read (an unknown kind, a field out of range): its
   // whole payload, written again as it was read. It is no action to take back.
   bool unknown = false;

@@ -6,6 +6,7 @@
 #include "app/shell_utils.h"
 #include "folder/back_reference.h"
 #include "platform/cfile.h"
+#include "platform/filesearch.h"
 #include "platform/filesystem.h"
 #include "platform/trash.h"
 
@@ -34,6 +35,19 @@ std::string ReadThumbnail(const std::string& path, win::CFileStatus& status) {
   std::string bytes(length, '\0');
   if (file.Read(bytes.data(), length) != length) return {};
   return bytes;
+}
+
+// Whether folder holds another name equal to file_name but for letter case.
+bool HasCaseTwins(const std::string& folder, const std::string& file_name) {
+  win::_finddata_t found{};
+  const std::intptr_t search = win::_findfirst((folder + "\\" + file_name).c_str(), &found);
+  if (search == -1) return false;
+  bool twins = false;
+  do {
+    twins = twins || file_name != found.name;
+  } while (win::_findnext(search, &found) == 0);
+  win::_findclose(search);
+  return twins;
 }
 
 // Told once while the journal cannot be written, not at every action; told
@@ -65,6 +79,7 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
   action.target_folder = std::move(target_folder);
   action.name = file_name;
   NoteStatus(action, action.target_folder + "\\" + file_name);
+  action.beside_case_twins = HasCaseTwins(action.folder, file_name);
   action.back_reference = back_reference;
   action.back_reference_path = back_reference_path;
   action.back_reference_content = back_reference_content;
@@ -97,6 +112,7 @@ void DeleteEntry(FolderTable& table, const StoreSettings& settings, int& index, 
   action.name = EntryFileName(entry);
   const std::string jpeg_path = action.folder + "\\" + action.name;
   NoteStatus(action, jpeg_path);
+  action.beside_case_twins = HasCaseTwins(action.folder, action.name);
   // In the scrapbook the clean-up deletes the back-reference of a picture gone:
   // it is kept with the action, so that the picture comes back with its way home.
   if (settings.scrapbook_shown && ReadBackReference(settings.scrapbook_folder, entry.name,

@@ -75,17 +75,17 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 }
 
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
-                FolderLoadListener& listener) {
+                FolderLoadListener& listener, const char* extension) {
   // A name cut to fit could name another file.
   const std::size_t length = std::strlen(name);
-  if (length > static_cast<std::size_t>(kMaxNameBytes)) return 0;
+  if (length > static_cast<std::size_t>(kMaxNameBytes) || std::strlen(extension) != kExtensionLength) return 0;
   const int index = table.count;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   CopyName(entry.name, name, length);
-  std::memcpy(entry.extension, ".jpg", sizeof entry.extension);
+  std::memcpy(entry.extension, extension, sizeof entry.extension);
   entry.thumbnail_made = 0;
   win::CFileStatus status;
-  if (!win::CFile::GetStatus((table.open_folder + "\\" + entry.name + ".jpg").c_str(), status)) {
+  if (!win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status)) {
     ClearEntry(table, index);
     return 0;
   }

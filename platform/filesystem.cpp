@@ -190,7 +190,10 @@ int AccessExactName(const char* path) {
   return host && lstat(host->c_str(), &st) == 0 ? 0 : -1;
 }
 
-int rename(const char* old_name, const char* new_name) {
+namespace {
+
+// any_case: a name equal to new_name but for letter case holds the place, as on Windows.
+int RenameNoReplacing(const char* old_name, const char* new_name, bool any_case) {
   std::optional<std::string> from = HostPathOf(old_name);
   std::optional<std::string> to = new_name ? HostPathAsGiven(new_name) : std::nullopt;
   struct stat from_stat;
@@ -204,7 +207,7 @@ int rename(const char* old_name, const char* new_name) {
   }
   if (*from == *to) return 0;
   // The target as Windows sees it: any name equal to it but for letter case.
-  std::optional<std::string> existing = ToHostPath(new_name);
+  std::optional<std::string> existing = any_case ? ToHostPath(new_name) : std::nullopt;
   const bool same_folder = FolderOf(*from) == FolderOf(*to);
   // Two folders' changes are begun in the order of their paths, so that two
   // renames crossing each other cannot wait for each other.
@@ -237,6 +240,14 @@ int rename(const char* old_name, const char* new_name) {
     to_change->Created();
   }
   return 0;
+}
+
+}  // namespace
+
+int rename(const char* old_name, const char* new_name) { return RenameNoReplacing(old_name, new_name, true); }
+
+int RenameExactName(const char* old_name, const char* new_name) {
+  return RenameNoReplacing(old_name, new_name, false);
 }
 
 BOOL ReplaceFileA(const char* replaced, const char* replacement) {

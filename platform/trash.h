@@ -34,8 +34,9 @@ struct TrashedStatus {
   std::int64_t modification_time = 0;
 };
 
-// Puts a trashed file back at program_path, never replacing a file there, and
-// removes its .trashinfo.
+// Puts a trashed file back at program_path, never replacing a file of exactly
+// that name (one whose name differs only in letter case is the caller's to
+// judge), and removes its .trashinfo.
 TrashRestore RestoreFromTrash(const TrashedFile& trashed, const TrashedStatus& deleted, const char* program_path);
 
 }  // namespace win

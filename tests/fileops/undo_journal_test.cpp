@@ -68,6 +68,7 @@ TEST_F(UndoJournalTest, EveryFieldSurvivesTheFile) {
   action.thumbnail_creation_time = 11;
   action.thumbnail_modification_time = 12;
   action.trash_file = "/home/me/.local/share/Trash/files/a.jpg";
+  action.beside_case_twins = true;
   action.trash_info = "/home/me/.local/share/Trash/info/a.jpg.trashinfo";
   action.new_back_reference_path = "C:\\ScrapBook\\b.src";
   action.sequence = 42;
