@@ -1,5 +1,6 @@
 #include "platform/trash.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/abandoned_file.h"
 #include "platform/cp932.h"
@@ -211,6 +213,17 @@ int CopyFileNoReplace(const std::string& source, const struct stat& original, co
   return -1;
 }
 
+// Removes the copies into folder that a killed writer left (held by nobody).
+void SweepAbandonedCopies(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::string_view(entry->d_name).starts_with(kTemporaryPrefix)) left.push_back(folder + "/" + entry->d_name);
+  ::closedir(dir);
+  for (const std::string& path : left) RemoveIfAbandoned(path);
+}
+
 // Claims a name in place's info/ with the file's .trashinfo and gives the file that
 // name in files/ by put (a rename or a copy: 0, or -1 with errno).
 template <typename Put>
@@ -250,8 +263,7 @@ std::optional<TrashedFile> PutIntoTrash(const TrashPlace& place, const std::stri
   return std::nullopt;
 }
 
-// The Path of a .trashinfo, unescaped and made absolute; nullopt when the file
-// is no trash info.
+// The Path of the .trashinfo at info_path, as TrashInfoOriginalPath reads it.
 std::optional<std::string> InfoOriginalPath(const std::string& info_path) {
   constexpr std::size_t kMaxInfoBytes = 64 * 1024;
   const int fd = ::open(info_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -261,27 +273,14 @@ std::optional<std::string> InfoOriginalPath(const std::string& info_path) {
   ::close(fd);
   if (n <= 0) return std::nullopt;
   text.resize(static_cast<std::size_t>(n));
-  const std::size_t key = text.find("\nPath=");
-  if (!text.starts_with("[Trash Info]\n") || key == std::string::npos) return std::nullopt;
-  const std::size_t start = key + 6;
-  const std::string_view escaped = std::string_view(text).substr(start, text.find('\n', start) - start);
-  std::string path;
-  for (std::size_t i = 0; i < escaped.size(); ++i) {
-    if (escaped[i] != '%') {
-      path += escaped[i];
-      continue;
-    }
-    if (i + 2 >= escaped.size() || !isxdigit(static_cast<unsigned char>(escaped[i + 1])) ||
-        !isxdigit(static_cast<unsigned char>(escaped[i + 2])))
-      return std::nullopt;
-    path += static_cast<char>(std::stoi(std::string(escaped.substr(i + 1, 2)), nullptr, 16));
-    i += 2;
-  }
-  if (path.starts_with("/")) return path;
-  // A drive's own trash: $topdir/.Trash-$UID or $topdir/.Trash/$UID.
-  const std::string trash = FolderOf(FolderOf(info_path));
-  const std::string top = NameOf(trash).starts_with(".Trash-") ? FolderOf(trash) : FolderOf(FolderOf(trash));
-  return (top == "/" ? "" : top) + "/" + path;
+  return TrashInfoOriginalPath(text, info_path);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -307,6 +306,7 @@ std::optional<TrashedFile> MoveToTrash(const char* program_path) {
   if (!S_ISREG(st.st_mode) || DeviceOf(data_home) == st.st_dev || !MakeHostFolders(data_home) ||
       !UsableTrashFolder(home_trash, true))
     return std::nullopt;
+  SweepAbandonedCopies(home_trash + "/files");
   std::optional<TrashedFile> trashed = PutIntoTrash(
       TrashPlace{home_trash, ""}, *host, [&](const std::string& target) { return CopyFileNoReplace(*host, st, target); });
   if (!trashed) return std::nullopt;
@@ -322,6 +322,34 @@ std::optional<TrashedFile> MoveToTrash(const char* program_path) {
   ::unlink(trashed->file.c_str());
   ::unlink(trashed->info.c_str());
   return std::nullopt;
+}
+
+std::optional<std::string> TrashInfoOriginalPath(std::string_view text, const std::string& info_path) {
+  constexpr std::string_view kHeader = "[Trash Info]\n";
+  constexpr std::string_view kKey = "\nPath=";
+  const std::size_t key = text.find(kKey);
+  if (!text.starts_with(kHeader) || key == std::string_view::npos) return std::nullopt;
+  const std::size_t start = key + kKey.size();
+  const std::size_t end = text.find('\n', start);
+  const std::string_view escaped = text.substr(start, end == std::string_view::npos ? end : end - start);
+  std::string path;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] != '%') {
+      path += escaped[i];
+      continue;
+    }
+    const int high = i + 2 < escaped.size() ? HexValue(escaped[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(escaped[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    path += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  if (path.empty()) return std::nullopt;
+  if (path.starts_with("/")) return path;
+  // A drive's own trash: $topdir/.Trash-$UID or $topdir/.Trash/$UID.
+  const std::string trash = FolderOf(FolderOf(info_path));
+  const std::string top = NameOf(trash).starts_with(".Trash-") ? FolderOf(trash) : FolderOf(FolderOf(trash));
+  return (top == "/" ? "" : top) + "/" + path;
 }
 
 TrashRestore RestoreFromTrash(const TrashedFile& trashed, const TrashedStatus& deleted, const char* program_path) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace win {
 
@@ -33,6 +34,11 @@ struct TrashedStatus {
   std::int64_t size = 0;
   std::int64_t modification_time = 0;
 };
+
+// The original host path that the text of a .trashinfo read at info_path names:
+// its Path unescaped and, in a drive's own trash, joined to that trash's top
+// folder. nullopt when the text is no trash info.
+std::optional<std::string> TrashInfoOriginalPath(std::string_view text, const std::string& info_path);
 
 // Puts a trashed file back at program_path, never replacing a file of exactly
 // that name (one whose name differs only in letter case is the caller's to

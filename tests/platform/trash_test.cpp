@@ -267,6 +267,24 @@ TEST_F(TrashTest, AFileOnAnotherFileSystemGoesToItsOwnTrashWithARelativePath) {
       EXPECT_FALSE(fs::exists(trashed->file));
       EXPECT_FALSE(fs::exists(trashed->info));
     }
+    // A copy that does not fit (a file-size limit; a full disk acts alike) leaves
+    // the picture where it was and nothing in the home trash, where what a killed
+    // copy left is swept first.
+    WriteHostFile(drive + "/big.jpg", std::string(64 * 1024, 'b'));
+    WriteHostFile(trash_ + "/files/.mivu-move-left", "a copy whose writer was killed");
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{16 * 1024, 16 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(win::MoveToTrash("E:\\big.jpg") ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadHostFile(drive + "/big.jpg"), std::string(64 * 1024, 'b'));
+    EXPECT_TRUE(fs::is_empty(trash_ + "/files"));
+    EXPECT_TRUE(fs::is_empty(trash_ + "/info"));
     fs::remove(own_trash + "/files", ignored);
   }
 
