@@ -87,9 +87,9 @@ void CMivuDoc::OpenFolder(std::string path) {
   if (view->IsWindow()) view->Invalidate(win::TRUE);
 }
 
-int CMivuDoc::AppendEntry(const char* name) {
+int CMivuDoc::AppendEntry(const char* name, const char* extension) {
   if (g_view == nullptr) return 0;
-  return ::AppendEntry(*table_, store_settings(), name, g_view->load_listener());
+  return ::AppendEntry(*table_, store_settings(), name, g_view->load_listener(), extension);
 }
 
 void CMivuDoc::Serialize(win::CArchive& ar) {

@@ -17,8 +17,8 @@ class CMivuDoc : public win::CDocument {
   // scrapbook and the drive's own store, and records an ordinary folder as the
   // one to open at the next start.
   void OpenFolder(std::string path);
-  // Adds the open folder's file name + ".jpg" at the end of the table, current.
-  int AppendEntry(const char* name);
+  // Adds the open folder's file name + extension at the end of the table, current.
+  int AppendEntry(const char* name, const char* extension = ".jpg");
   std::string GetThumbnailPath(ImageEntry& entry);
   StoreSettings store_settings() const;
 

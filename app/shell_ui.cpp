@@ -21,6 +21,14 @@ void MessageBoxF(const char* format, ...) {
   win::AfxMessageBox(message_box_buffer, win::MB_OK);
 }
 
+int AskYesNoF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message_box_buffer, sizeof message_box_buffer, format, args);
+  va_end(args);
+  return win::AfxMessageBox(message_box_buffer, win::MB_YESNO) == win::IDYES ? 1 : 0;
+}
+
 void SetStatusText(const char* format, ...) {
   va_list args;
   va_start(args, format);

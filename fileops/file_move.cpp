@@ -44,7 +44,8 @@ constexpr char kTemporaryPrefix[] = ".mivu-move-";
 
 }  // namespace
 
-int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name) {
+int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name,
+                  NameClash clash) {
   if (destination_folder.empty() || file_name.empty()) return 0;
   DropTrailingBackslash(source_folder);
   DropTrailingBackslash(destination_folder);
@@ -52,7 +53,8 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
 
   const std::string source = source_folder + "\\" + file_name;
   const std::string destination = destination_folder + "\\" + file_name;
-  if (win::_access(destination.c_str(), 0) == 0) {
+  const bool exact = clash == NameClash::kExactName;
+  if ((exact ? win::AccessExactName(destination.c_str()) : win::_access(destination.c_str(), 0)) == 0) {
     ShowDestinationExists(file_name);
     return 0;
   }
@@ -99,7 +101,8 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
   }
   // The final name is given while the copy is still held, and never replaces a
   // file: one that appeared since the test above stays as it was.
-  if (win::rename(temporary.c_str(), destination.c_str()) != 0) {
+  if ((exact ? win::RenameExactName(temporary.c_str(), destination.c_str())
+             : win::rename(temporary.c_str(), destination.c_str())) != 0) {
     const bool exists = errno == EEXIST;
     out.Close();
     win::_unlink(temporary.c_str());
@@ -116,18 +119,18 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
 }
 
 void RemoveEntry(FolderTable& table, const StoreSettings& settings, int& index, int delete_thumbnail,
-                 RemoveEntryListener& listener) {
+                 RemoveEntryListener& listener, EntryPicture picture) {
   if (index < 0 || index >= table.count) return;
   ImageEntry& entry = table.entries[index];
   entry.picture.clear();
   entry.picture.shrink_to_fit();
   entry.info_trailer = nullptr;
 
-  const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
+  const std::string jpeg_path = table.open_folder + "\\" + EntryFileName(entry);
   const std::string thumbnail_path = GetThumbnailPath(table, settings, entry);
   table.changed = 1;
-  win::_unlink(jpeg_path.c_str());
-  if (delete_thumbnail) win::_unlink(thumbnail_path.c_str());
+  if (picture == EntryPicture::kDelete) win::UnlinkExactName(jpeg_path.c_str());
+  if (delete_thumbnail) win::UnlinkExactName(thumbnail_path.c_str());
   win::Sleep(kRemovalPause);
 
   for (int i = index; i + 1 < table.count; ++i) table.entries[i] = std::move(table.entries[i + 1]);

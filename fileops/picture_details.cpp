@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr std::size_t kExtensionBytes = 4;  // ".jpg"
-
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 }  // namespace
 
 bool IsUsablePictureName(const std::string& name) {
-  if (name.empty() || name.size() + kExtensionBytes > static_cast<std::size_t>(kMaxNameBytes)) return false;
+  if (name.empty() || name.size() + static_cast<std::size_t>(kExtensionBytes) > static_cast<std::size_t>(kMaxNameBytes)) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (win::IsLeadByte(c)) {
@@ -34,8 +32,10 @@ RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, i
   if (index < 0 || index >= table.count || !IsUsablePictureName(new_name)) return RenameOutcome::kRefused;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   const std::string old_name = entry.name;
-  const std::string old_path = table.open_folder + "\\" + old_name + ".jpg";
-  const std::string new_path = table.open_folder + "\\" + new_name + ".jpg";
+  // The picture keeps its extension as it is, so that the path names this file.
+  const std::string extension = entry.extension;
+  const std::string old_path = table.open_folder + "\\" + old_name + extension;
+  const std::string new_path = table.open_folder + "\\" + new_name + extension;
   if (win::_access(new_path.c_str(), 0) == 0) return RenameOutcome::kNameTaken;
 
   // The thumbnail the entry uses now, in whichever store the lookup finds it.
@@ -61,7 +61,7 @@ RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, i
       old_reference.clear();
     }
   }
-  RecordRename(table.open_folder, old_name + ".jpg", new_name + ".jpg", old_thumbnail, new_thumbnail, old_reference,
+  RecordRename(table.open_folder, old_name + extension, new_name + extension, old_thumbnail, new_thumbnail, old_reference,
                new_reference);
   return RenameOutcome::kRenamed;
 }

@@ -16,7 +16,7 @@ enum class RenameOutcome {
 // characters, and a form on the host.
 bool IsUsablePictureName(const std::string& name);
 
-// Renames the picture of entry index to new_name + ".jpg". Only once the picture
+// Renames the picture of entry index to new_name and its extension. Only once the picture
 // has its new name does the entry take it, and its thumbnail (wherever the lookup
 // finds it) and, in the scrapbook, its back-reference follow.
 RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kSendBackMessageMs = 1000;
 
-std::string PictureFileName(const ImageEntry& entry) { return std::string(entry.name) + ".jpg"; }
+std::string PictureFileName(const ImageEntry& entry) { return EntryFileName(entry); }
 
 bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }
 
@@ -42,8 +42,18 @@ int MoveOutOfScrapbook(FolderTable& table, const StoreSettings& settings, int& i
 int MoveEntryToFolder(FolderTable& table, const StoreSettings& settings, int& index, const std::string& folder,
                       RemoveEntryListener& listener) {
   if (!ValidIndex(table, index)) return 0;
-  if (MoveImageFile(table.open_folder, folder, PictureFileName(table.entries[index])) != 1) return 0;
-  RecordMove(table.open_folder, folder, PictureFileName(table.entries[index]));
+  const ImageEntry& entry = table.entries[index];
+  if (MoveImageFile(table.open_folder, folder, PictureFileName(entry)) != 1) return 0;
+  std::string origin;
+  if (settings.scrapbook_shown && ReadBackReference(settings.scrapbook_folder, entry.name, &origin)) {
+    // Out of the scrapbook the back-reference stays until the next clean-up
+    // deletes it; the action keeps it, so that taking the move back brings the
+    // picture back with its way home.
+    RecordMove(table.open_folder, folder, PictureFileName(entry), BackReferenceChange::kRemoved,
+               BackReferencePath(settings.scrapbook_folder, entry.name), origin);
+  } else {
+    RecordMove(table.open_folder, folder, PictureFileName(entry));
+  }
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }

@@ -22,6 +22,7 @@ const char kNotInTrash[] = "ゴミ箱に画像がありません";
 const char kNotReversible[] = "この削除は元に戻せません";
 const char kRenameFailed[] = "名前を元に戻せませんでした";
 const char kRestoreFailed[] = "ゴミ箱から戻せませんでした";
+const char kNotTheDeleted[] = "ゴミ箱の画像は削除したものと違います";
 
 struct Outcome {
   enum Kind { kTakenBack, kRefused, kFailed } kind;
@@ -38,10 +39,13 @@ std::string WithoutJpg(const std::string& file_name) {
   return file_name.size() > 4 ? file_name.substr(0, file_name.size() - 4) : file_name;
 }
 
+// The entry of exactly that file name; only where there is none, one equal to it
+// but for letter case (a folder may hold a.jpg and A.JPG, two pictures).
 int FindEntry(const FolderTable& table, const std::string& file_name) {
-  const std::string base = WithoutJpg(file_name);
   for (int i = 0; i < table.count; ++i)
-    if (win::_mbsicmp(table.entries[i].name, base.c_str()) == 0) return i;
+    if (EntryFileName(table.entries[i]) == file_name) return i;
+  for (int i = 0; i < table.count; ++i)
+    if (win::_mbsicmp(EntryFileName(table.entries[i]).c_str(), file_name.c_str()) == 0) return i;
   return -1;
 }
 
@@ -53,8 +57,9 @@ std::optional<Outcome> CheckUnchanged(const std::string& path, const UndoAction&
   return std::nullopt;
 }
 
-// Two files of the same bytes and the same times.
+// Two files of the same bytes and the same times, a named exactly so.
 bool SamePicture(const std::string& a, const std::string& b) {
+  if (win::AccessExactName(a.c_str()) != 0) return false;
   win::CFileStatus sa, sb;
   if (!win::CFile::GetStatus(a.c_str(), sa) || !win::CFile::GetStatus(b.c_str(), sb)) return false;
   if (sa.m_size != sb.m_size || sa.m_mtime != sb.m_mtime || sa.m_ctime != sb.m_ctime) return false;
@@ -69,6 +74,16 @@ bool SamePicture(const std::string& a, const std::string& b) {
 std::optional<Outcome> CheckOldPlace(const std::string& folder, const std::string& path) {
   if (!FolderExists(folder, 1)) return Refused(kFolderGone);
   if (Exists(path)) return Refused(kPlaceTaken);
+  return std::nullopt;
+}
+
+// The old place of the action's picture. Any name equal to its name but for
+// letter case takes it, as on Windows, unless the picture came from beside such
+// names: then only a file of exactly its name does.
+std::optional<Outcome> CheckOldPlaceOf(const UndoAction& action, const std::string& path) {
+  if (!action.beside_case_twins) return CheckOldPlace(action.folder, path);
+  if (!FolderExists(action.folder, 1)) return Refused(kFolderGone);
+  if (win::AccessExactName(path.c_str()) == 0) return Refused(kPlaceTaken);
   return std::nullopt;
 }
 
@@ -112,15 +127,16 @@ Outcome TakeBackMove(const UndoAction& action, TakeBackHost& host) {
   // picture in both places: only the copy has to go.
   const bool source_left = SamePicture(original, moved);
   if (!source_left) {
-    if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
-    if (MoveImageFile(action.target_folder, action.folder, action.name) != 1) return {Outcome::kFailed};
+    if (std::optional<Outcome> refusal = CheckOldPlaceOf(action, original)) return *refusal;
+    const NameClash clash = action.beside_case_twins ? NameClash::kExactName : NameClash::kAnyCase;
+    if (MoveImageFile(action.target_folder, action.folder, action.name, clash) != 1) return {Outcome::kFailed};
   }
   FolderTable& table = host.Table();
   int index = SameFolder(table.open_folder, action.target_folder) ? FindEntry(table, action.name) : -1;
   if (index >= 0)
     RemoveEntry(table, host.Settings(), index, 0, host.RemovalListener());
   else
-    win::_unlink(moved.c_str());
+    win::UnlinkExactName(moved.c_str());
   RestoreBackReference(action);
   return {Outcome::kTakenBack};
 }
@@ -162,15 +178,18 @@ void RestoreThumbnail(const UndoAction& action) {
 Outcome TakeBackDelete(const UndoAction& action) {
   if (action.trash_file.empty()) return Refused(kNotReversible);
   const std::string original = action.folder + "\\" + action.name;
-  if (std::optional<Outcome> refusal = CheckOldPlace(action.folder, original)) return *refusal;
-  switch (win::RestoreFromTrash({action.trash_file, action.trash_info}, original.c_str())) {
+  if (std::optional<Outcome> refusal = CheckOldPlaceOf(action, original)) return *refusal;
+  const win::TrashedStatus deleted{action.size, action.modification_time};
+  switch (win::RestoreFromTrash({action.trash_file, action.trash_info}, deleted, original.c_str())) {
     case win::TrashRestore::kRestored: break;
     case win::TrashRestore::kNotInTrash: return Refused(kNotInTrash);
+    case win::TrashRestore::kNotTheFile: return Refused(kNotTheDeleted);
     case win::TrashRestore::kPlaceTaken: return Refused(kPlaceTaken);
     case win::TrashRestore::kFolderGone: return Refused(kFolderGone);
     case win::TrashRestore::kFailed: return {Outcome::kFailed, kRestoreFailed};
   }
   RestoreThumbnail(action);
+  RestoreBackReference(action);
   return {Outcome::kTakenBack};
 }
 
@@ -192,18 +211,17 @@ int TakeBackNewestAction(CUndoJournal& journal, TakeBackHost& host) {
   if (!action) return 0;
   const Outcome outcome = TakeBack(*action, host);
   const std::string& shown_name = action->kind == UndoKind::kRename ? action->new_name : action->name;
-  if (outcome.kind == Outcome::kFailed) {
-    if (outcome.reason != nullptr) host.TellRefusal(shown_name, outcome.reason);
-    return 0;
-  }
-  if (outcome.kind == Outcome::kRefused)
-    journal.MarkGivenUp(action->sequence);
-  else
+  // A take-back that failed is given up like a refused one: left open, it would
+  // be the newest again at every Ctrl+Z, failing each time, and no action before
+  // it could be reached. Its files stay as the action left them.
+  if (outcome.kind == Outcome::kTakenBack)
     journal.MarkTakenBack(action->sequence);
+  else
+    journal.MarkGivenUp(action->sequence);
   // The action is closed either way: its thumbnail copy is needed no more.
   if (!action->thumbnail_copy.empty()) win::RemoveConfigFile(action->thumbnail_copy);
-  if (outcome.kind == Outcome::kRefused) {
-    host.TellRefusal(shown_name, outcome.reason);
+  if (outcome.kind != Outcome::kTakenBack) {
+    if (outcome.reason != nullptr) host.TellRefusal(shown_name, outcome.reason);
     return 0;
   }
   if (SameFolder(host.Table().open_folder, action->folder)) host.ShowEntryAgain(WithoutJpg(action->name));

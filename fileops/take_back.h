@@ -22,8 +22,8 @@ class TakeBackHost {
 };
 
 // Takes back the newest open action. 1 when it was taken back; 0 when there was
-// none, when it was refused (told; the action is given up, so that the one before
-// it is next) or when a file operation failed (told by it; the action stays open).
+// none, or when it was refused or a file operation failed: told, and the action
+// is given up, so that the one before it is next.
 int TakeBackNewestAction(CUndoJournal& journal, TakeBackHost& host);
 
 // 1 when the journal holds an action to take back.

@@ -1,5 +1,6 @@
 #include "fileops/undo_journal.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -36,6 +37,7 @@ enum Tag : std::uint8_t {
   kTagTrashFile,
   kTagTrashInfo,
   kTagNewBackReferencePath,
+  kTagBesideCaseTwins,
 };
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -119,21 +121,26 @@ std::optional<UndoAction> ParsePayload(std::string_view payload) {
       case kTagTrashFile: action.trash_file = value; break;
       case kTagTrashInfo: action.trash_info = value; break;
       case kTagNewBackReferencePath: action.new_back_reference_path = value; break;
+      case kTagBesideCaseTwins: action.beside_case_twins = integer() != 0; break;
       default: break;  // a field of a later version
     }
   }
   return action;
 }
 
+bool IsUnknown(const UndoAction& record) { return record.unknown; }
+
 bool IsMark(const UndoAction& action) {
-  return action.kind == UndoKind::kTakenBack || action.kind == UndoKind::kGivenUp;
+  return !IsUnknown(action) && (action.kind == UndoKind::kTakenBack || action.kind == UndoKind::kGivenUp);
 }
+
+bool IsAction(const UndoAction& record) { return !IsUnknown(record) && !IsMark(record); }
 
 // Where the last kKeptActions actions begin in records.
 std::size_t FirstKeptAction(const std::vector<UndoAction>& records) {
   int actions = 0;
   for (std::size_t i = records.size(); i-- > 0;) {
-    if (IsMark(records[i])) continue;
+    if (!IsAction(records[i])) continue;
     if (++actions > kKeptActions) return i + 1;
   }
   return 0;
@@ -145,6 +152,9 @@ std::string_view JournalSignature() { return kSignature; }
 
 std::string SerializeRecord(const UndoAction& action) {
   std::string payload;
+  if (action.unknown) {
+    payload = action.unknown_payload;
+  } else {
   payload += static_cast<char>(action.kind);
   PutUint(payload, action.sequence, 8);
   PutInt(payload, kTagTarget, static_cast<std::int64_t>(action.target));
@@ -165,6 +175,8 @@ std::string SerializeRecord(const UndoAction& action) {
   PutText(payload, kTagTrashFile, action.trash_file);
   PutText(payload, kTagTrashInfo, action.trash_info);
   PutText(payload, kTagNewBackReferencePath, action.new_back_reference_path);
+  PutInt(payload, kTagBesideCaseTwins, action.beside_case_twins ? 1 : 0);
+  }
   std::string record(1, kRecordMark);
   PutUint(record, payload.size(), 4);
   PutUint(record, Crc32(payload), 4);
@@ -182,7 +194,15 @@ JournalContents ParseJournal(std::string_view bytes) {
     const std::string_view payload = bytes.substr(at + kRecordHeader, length);
     if (Crc32(payload) != GetUint(bytes.substr(at + 5), 4)) break;
     std::optional<UndoAction> action = ParsePayload(payload);
-    if (!action) break;
+    if (!action) {
+      // Whole and checked, only not understood: a later version's record. It is
+      // kept, so that neither an append nor a compaction cuts it or what follows.
+      action.emplace();
+      action->kind = payload.empty() ? UndoKind{} : static_cast<UndoKind>(payload[0]);
+      action->sequence = payload.size() >= 9 ? GetUint(payload.substr(1), 8) : 0;
+      action->unknown = true;
+      action->unknown_payload = payload;
+    }
     contents.records.push_back(std::move(*action));
     at += kRecordHeader + length;
     contents.valid_length = at;
@@ -213,7 +233,11 @@ int CUndoJournal::Record(UndoAction& action, std::string_view thumbnail_bytes) {
   std::optional<JournalContents> read = ReadLocked();
   if (!read) return 0;
   JournalContents& contents = *read;
-  action.sequence = contents.records.empty() ? 1 : contents.records.back().sequence + 1;
+  // After the highest number of any record, a later version's too, so that a mark
+  // never names two records.
+  std::uint64_t highest = 0;
+  for (const UndoAction& record : contents.records) highest = std::max(highest, record.sequence);
+  action.sequence = highest + 1;
   if (action.kind == UndoKind::kDelete && !thumbnail_bytes.empty()) {
     const std::string copy = kThumbnailCopyFolder + std::to_string(action.sequence) + ".bmp";
     if (win::ReplaceConfigFile(copy, thumbnail_bytes)) action.thumbnail_copy = copy;
@@ -224,7 +248,7 @@ int CUndoJournal::Record(UndoAction& action, std::string_view thumbnail_bytes) {
   }
   contents.records.push_back(action);
   int actions = 0;
-  for (const UndoAction& record : contents.records) actions += IsMark(record) ? 0 : 1;
+  for (const UndoAction& record : contents.records) actions += IsAction(record) ? 1 : 0;
   if (actions >= kKeptActions + kCompactionSlack) CompactLocked(contents);
   return 1;
 }
@@ -233,11 +257,14 @@ void CUndoJournal::CompactLocked(const JournalContents& contents) {
   const std::size_t first = FirstKeptAction(contents.records);
   std::set<std::uint64_t> kept;
   for (std::size_t i = first; i < contents.records.size(); ++i)
-    if (!IsMark(contents.records[i])) kept.insert(contents.records[i].sequence);
+    if (IsAction(contents.records[i])) kept.insert(contents.records[i].sequence);
   std::string bytes(kSignature);
-  for (std::size_t i = first; i < contents.records.size(); ++i) {
+  // Records not understood stay wherever they are: they may be a later version's
+  // actions or marks.
+  for (std::size_t i = 0; i < contents.records.size(); ++i) {
     const UndoAction& record = contents.records[i];
-    if (!IsMark(record) || kept.count(record.target)) bytes += SerializeRecord(record);
+    if (IsUnknown(record) || (i >= first && (!IsMark(record) || kept.count(record.target))))
+      bytes += SerializeRecord(record);
   }
   if (!win::ReplaceConfigFile(file_name_, bytes)) return;
   // Only once the journal no longer names them.
@@ -257,7 +284,7 @@ std::optional<UndoAction> CUndoJournal::NewestOpenAction() {
     const UndoAction& record = contents.records[i];
     if (IsMark(record))
       closed.insert(record.target);
-    else if (!closed.count(record.sequence))
+    else if (IsAction(record) && !closed.count(record.sequence))
       return record;
   }
   return std::nullopt;

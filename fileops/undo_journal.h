@@ -7,7 +7,9 @@
 // File: the 8 bytes "MIVUUNDO", then records: "R", the payload's length and its
 // CRC-32 (32-bit little-endian each), the payload. Payload: the kind (1 byte),
 // the sequence number (8 bytes), then fields as tag (1 byte), length (4 bytes),
-// bytes; unknown tags are skipped. Integers are 8-byte little-endian.
+// bytes; unknown tags are skipped. Integers are 8-byte little-endian. A record of
+// a kind this version does not know (a later version's) is skipped and kept as
+// it is, never cut away.
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -58,6 +60,14 @@ struct UndoAction {
   // kDelete into the trash: host paths of the trashed file and its .trashinfo.
   std::string trash_file;
   std::string trash_info;
+  // kMove, kDelete: the folder held names that differ from the picture's only in
+  // letter case (a.jpg beside A.JPG); taking back puts it beside them again, and
+  // only a file of exactly its name takes its old place.
+  bool beside_case_twins = false;
+  // A record this version cannot read (an unknown kind, a field out of range): its
+  // whole payload, written again as it was read. It is no action to take back.
+  bool unknown = false;
+  std::string unknown_payload;
 };
 
 // The journal file's bytes, and how many of them form whole records.
@@ -67,7 +77,8 @@ struct JournalContents {
 };
 
 std::string SerializeRecord(const UndoAction& action);
-// Reads records until the end or the first one that is torn or damaged.
+// Reads records until the end or the first one that is torn or damaged; records
+// whole but unknown are kept with their payload.
 JournalContents ParseJournal(std::string_view bytes);
 // The signature every journal file starts with.
 std::string_view JournalSignature();

@@ -1,6 +1,7 @@
 #include "folder/folder_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,12 +19,15 @@ void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLengt
   tag[kThumbTagLength] = '\0';
 }
 
+std::string EntryFileName(const ImageEntry& entry) { return std::string(entry.name) + entry.extension; }
+
 void ClearEntry(FolderTable& table, int index) {
   // A slot never reached is clear already.
   if (index < 0 || static_cast<std::size_t>(index) >= table.entries.size()) return;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   entry.name[0] = '\0';
   entry.tag[0] = '\0';
+  std::memcpy(entry.extension, ".jpg", sizeof entry.extension);
   std::vector<unsigned char>().swap(entry.picture);
   entry.info_trailer = nullptr;
   entry.thumbnail_made = 0;

@@ -14,6 +14,8 @@
 // no picture of a folder is hidden for the length of its name.
 constexpr int kMaxNameBytes = 255;
 constexpr int kThumbTagLength = 3;
+// ".jpg" in whatever letter case the file's name has it.
+constexpr int kExtensionBytes = 4;
 
 struct ImageEntry {
   ImageEntry() = default;
@@ -25,6 +27,9 @@ struct ImageEntry {
 
   char name[kMaxNameBytes + 1] = {};  // file name without ".jpg", Shift-JIS
   char tag[kThumbTagLength + 1] = {};
+  // The extension exactly as the file has it: a folder may hold a.jpg and A.JPG,
+  // and the path of each must name its own file, not the other one by letter case.
+  char extension[kExtensionBytes + 1] = ".jpg";
   // The whole thumbnail file, read by grid painting; empty until then.
   std::vector<unsigned char> picture;
   int thumbnail_made = 0;   // a thumbnail within 3 seconds of the JPEG's time exists
@@ -79,6 +84,9 @@ struct FolderTable {
   std::string open_folder;     // no trailing backslash
   EntrySlots entries;
 };
+
+// The entry's file name: its name and its extension as found on the disk.
+std::string EntryFileName(const ImageEntry& entry);
 
 // The three letters a … z from the JPEG's size and creation time (a signed 32-bit sum),
 // followed by a NUL.

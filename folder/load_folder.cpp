@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kExtensionLength = 4;  // ".jpg"
+constexpr std::size_t kExtensionLength = kExtensionBytes;
 
 // The entry's status, tag and whether its thumbnail is current.
 void FillFromStatus(FolderTable& table, const StoreSettings& settings, const win::CFileStatus& status,
@@ -46,6 +46,7 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
     if (file.name.size() < kExtensionLength) continue;
     ImageEntry& entry = table.entries[static_cast<std::size_t>(count)];
     CopyName(entry.name, file.name.data(), file.name.size() - kExtensionLength);
+    std::memcpy(entry.extension, file.name.data() + file.name.size() - kExtensionLength, kExtensionLength);
     FillFromStatus(table, settings, file.status, entry);
     ++count;
   }
@@ -76,16 +77,17 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 }
 
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
-                FolderLoadListener& listener) {
+                FolderLoadListener& listener, const char* extension) {
   // A name cut to fit could name another file.
   const std::size_t length = std::strlen(name);
-  if (length > static_cast<std::size_t>(kMaxNameBytes)) return 0;
+  if (length > static_cast<std::size_t>(kMaxNameBytes) || std::strlen(extension) != kExtensionLength) return 0;
   const int index = table.count;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   CopyName(entry.name, name, length);
+  std::memcpy(entry.extension, extension, sizeof entry.extension);
   entry.thumbnail_made = 0;
   win::CFileStatus status;
-  if (!win::CFile::GetStatus((table.open_folder + "\\" + entry.name + ".jpg").c_str(), status)) {
+  if (!win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status)) {
     ClearEntry(table, index);
     return 0;
   }

@@ -32,8 +32,9 @@ class FolderLoadListener {
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener,
                 void (*order)(FolderTable& table) = nullptr);
 
-// Adds the file name + ".jpg" of the open folder at the end of the table and makes
-// it current. Returns 0 (and changes nothing) when the name is longer than an
-// entry holds or the file's status cannot be read.
+// Adds the file name + extension (".jpg" in the file's own letter case) of the
+// open folder at the end of the table and makes it current. Returns 0 (and
+// changes nothing) when the name is longer than an entry holds or the file's
+// status cannot be read.
 int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
-                FolderLoadListener& listener);
+                FolderLoadListener& listener, const char* extension = ".jpg");

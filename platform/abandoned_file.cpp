@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/folder_name_change.h"
+#include "platform/host_files.h"
 
 namespace win {
 
@@ -25,8 +26,10 @@ bool RemoveIfAbandoned(const std::string& host_path) {
   struct stat held, named;
   // The name must still be the file locked: a writer may have renamed it to its
   // final name meanwhile, and another file taken the name.
-  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::lstat(host_path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+  const bool abandoned = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (abandoned) RunNameRaceHook(host_path);
+  if (abandoned && ::lstat(host_path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino) {
     FolderNameChange change(host_path);
     removed = ::unlink(host_path.c_str()) == 0;
     if (removed) change.Removed();

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/abandoned_file.h"
+#include "platform/host_files.h"
 #include "platform/drives.h"
 
 namespace win {
@@ -161,7 +162,9 @@ DWORD CFile::GetLength() const {
 
 BOOL CFile::Flush() {
   if (fd_ < 0) return FALSE;
-  return ::fsync(fd_) == 0 ? TRUE : FALSE;
+  if (::fsync(fd_) != 0) return FALSE;
+  TellFlush(fd_);
+  return TRUE;
 }
 
 void CFile::Close() {

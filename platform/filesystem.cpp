@@ -59,9 +59,9 @@ std::optional<char> RootLetter(const char* root) {
   return letter;
 }
 
-// The host path a new name is to get: its folder looked up as usual, the last
-// component exactly as given (a rename may change only the letter case).
-std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
+}  // namespace
+
+std::optional<std::string> HostPathWithExactName(std::string_view program_path) {
   std::size_t name_start = LastComponentStart(program_path);
   std::string_view name = program_path.substr(name_start);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
@@ -69,6 +69,12 @@ std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
   std::optional<std::string> host_name = Cp932ToUtf8(name);
   if (!folder || !host_name || !HostNameToProgramName(*host_name)) return std::nullopt;
   return (*folder == "/" ? "" : *folder) + "/" + *host_name;
+}
+
+namespace {
+
+std::optional<std::string> HostPathAsGiven(std::string_view program_path) {
+  return HostPathWithExactName(program_path);
 }
 
 std::string_view LastComponent(std::string_view host_path) {
@@ -151,8 +157,9 @@ int _mkdir(const char* path) {
   return 0;
 }
 
-int _unlink(const char* path) {
-  std::optional<std::string> host = HostPathOf(path);
+namespace {
+
+int UnlinkHostFile(const std::optional<std::string>& host) {
   struct stat st;
   if (!host || lstat(host->c_str(), &st) != 0) {
     errno = ENOENT;
@@ -169,7 +176,24 @@ int _unlink(const char* path) {
   return 0;
 }
 
-int rename(const char* old_name, const char* new_name) {
+}  // namespace
+
+int _unlink(const char* path) { return UnlinkHostFile(HostPathOf(path)); }
+
+int UnlinkExactName(const char* path) {
+  return UnlinkHostFile(path != nullptr ? HostPathWithExactName(path) : std::nullopt);
+}
+
+int AccessExactName(const char* path) {
+  std::optional<std::string> host = path != nullptr ? HostPathWithExactName(path) : std::nullopt;
+  struct stat st;
+  return host && lstat(host->c_str(), &st) == 0 ? 0 : -1;
+}
+
+namespace {
+
+// any_case: a name equal to new_name but for letter case holds the place, as on Windows.
+int RenameNoReplacing(const char* old_name, const char* new_name, bool any_case) {
   std::optional<std::string> from = HostPathOf(old_name);
   std::optional<std::string> to = new_name ? HostPathAsGiven(new_name) : std::nullopt;
   struct stat from_stat;
@@ -183,7 +207,7 @@ int rename(const char* old_name, const char* new_name) {
   }
   if (*from == *to) return 0;
   // The target as Windows sees it: any name equal to it but for letter case.
-  std::optional<std::string> existing = ToHostPath(new_name);
+  std::optional<std::string> existing = any_case ? ToHostPath(new_name) : std::nullopt;
   const bool same_folder = FolderOf(*from) == FolderOf(*to);
   // Two folders' changes are begun in the order of their paths, so that two
   // renames crossing each other cannot wait for each other.
@@ -205,8 +229,9 @@ int rename(const char* old_name, const char* new_name) {
     }
     // The only name that exists is the file itself: a plain rename loses nothing.
     if (::rename(from->c_str(), to->c_str()) != 0) return -1;
-  } else if (RenameNoReplace(*from, *to) != 0) {
-    return -1;
+  } else {
+    RunNameRaceHook(*to);
+    if (RenameNoReplace(*from, *to) != 0) return -1;
   }
   if (same_folder) {
     from_change->RenamedTo(*to);
@@ -215,6 +240,14 @@ int rename(const char* old_name, const char* new_name) {
     to_change->Created();
   }
   return 0;
+}
+
+}  // namespace
+
+int rename(const char* old_name, const char* new_name) { return RenameNoReplacing(old_name, new_name, true); }
+
+int RenameExactName(const char* old_name, const char* new_name) {
+  return RenameNoReplacing(old_name, new_name, false);
 }
 
 BOOL ReplaceFileA(const char* replaced, const char* replacement) {
@@ -243,7 +276,9 @@ BOOL FlushFolder(const char* folder) {
   if (fd < 0) return FALSE;
   // Some file systems cannot flush a folder (they keep names in order by
   // themselves): only an input/output error means the names may be lost.
-  const bool failed = fsync(fd) != 0 && errno == EIO;
+  const bool synced = fsync(fd) == 0;
+  const bool failed = !synced && errno == EIO;
+  if (synced) TellFlush(fd);
   close(fd);
   return failed ? FALSE : TRUE;
 }

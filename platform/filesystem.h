@@ -12,6 +12,14 @@ namespace win {
 int _access(const char* path, int mode);
 int _mkdir(const char* path);             // 0 or -1
 int _unlink(const char* path);            // files only, not read-only ones; 0 or -1
+// _unlink of the file named exactly so, letter case and all: a name that differs
+// only in case ("A.JPG" for "a.jpg") is another picture and stays.
+int UnlinkExactName(const char* path);
+// _access mode 0 for the name exactly so: 0 when it exists, else -1.
+int AccessExactName(const char* path);
+// rename, refused only by a file of exactly new_name: one whose name differs only
+// in letter case is another file and stays beside it.
+int RenameExactName(const char* old_name, const char* new_name);
 // Fails (non-zero) when new_name exists, unless both name the same file (a change of letter case).
 int rename(const char* old_name, const char* new_name);
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace win {
 
 // File systems without RENAME_NOREPLACE get a hard link and unlink (which also
@@ -44,8 +46,31 @@ bool WriteAll(int fd, std::string_view bytes) {
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  if (::fsync(fd) == 0) TellFlush(fd);
   ::close(fd);
+}
+
+namespace {
+std::function<void(const std::string&)> name_race_hook;
+std::function<void(const std::string&)> flush_observer;
+}  // namespace
+
+void SetNameRaceHookForTesting(std::function<void(const std::string&)> hook) { name_race_hook = std::move(hook); }
+
+void RunNameRaceHook(const std::string& host_path) {
+  if (name_race_hook) name_race_hook(host_path);
+}
+
+void SetFlushObserverForTesting(std::function<void(const std::string&)> observer) {
+  flush_observer = std::move(observer);
+}
+
+void TellFlush(int fd) {
+  if (!flush_observer) return;
+  // Only tests ask: the path is found from the descriptor then, not kept by every file.
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  if (n > 0) flush_observer(std::string(target, static_cast<std::size_t>(n)));
 }
 
 bool MakeHostFolders(const std::string& folder) {

@@ -192,7 +192,7 @@ void CThumbMaker::MakeNextThumbnail(FolderTable& table, ThumbStepView& view) {
 
   ImageEntry& entry = table.entries[static_cast<std::size_t>(next_entry_)];
   if (!entry.thumbnail_made) {
-    const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
+    const std::string jpeg_path = table.open_folder + "\\" + EntryFileName(entry);
     MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry.name, entry.tag).c_str());
     // Also after a failure, so that the step does not retry the picture in this run.
     entry.thumbnail_made = 1;

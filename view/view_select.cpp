@@ -247,11 +247,14 @@ void CMivuView::OnDropFiles(win::HDROP drop) {
     if (!EndsWithJpg(path.c_str())) continue;
     std::string folder, base;
     SplitPath(path, &folder, &base);
-    if (MoveImageFile(folder, table().open_folder, base + ".jpg") != 1) continue;
-    RecordMove(folder, table().open_folder, base + ".jpg");
+    // The dropped file under its own name, extension and letter case as dropped:
+    // "A.JPG" looked up as "A.jpg" could find a.jpg beside it.
+    const std::string extension = path.substr(path.size() - kExtensionBytes);
+    if (MoveImageFile(folder, table().open_folder, base + extension) != 1) continue;
+    RecordMove(folder, table().open_folder, base + extension);
     // Only a complete copy with the source's times lets the dropped file go.
-    win::_unlink(path.c_str());
-    doc->AppendEntry(base.c_str());
+    win::UnlinkExactName(path.c_str());
+    doc->AppendEntry(base.c_str(), extension.c_str());
   }
   win::DragFinish(drop);
   CScrollView::OnDropFiles(drop);

@@ -47,7 +47,7 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
   for (int i = 0; i < t.count; ++i) {
     const ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
     if (entry.thumbnail_made || arrived.contains(entry.name)) continue;
-    orders.push_back(ThumbOrder{i, entry.name, t.open_folder + "\\" + entry.name + ".jpg",
+    orders.push_back(ThumbOrder{i, entry.name, t.open_folder + "\\" + EntryFileName(entry),
                                 ThumbnailRelativeName(entry.name, entry.tag)});
   }
   if (orders.empty()) return;

@@ -13,6 +13,7 @@
 #include "platform/cfile.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "res/control_ids.h"
 #include "res/dialog_templates.h"
@@ -205,6 +206,38 @@ TEST_F(FileMoveTest, RemoveEntryDeletesTheFileAndKeepsTheIndexInRange) {
   EXPECT_EQ(index, 0);
   EXPECT_EQ(listener.range_last, -1);
   EXPECT_FALSE(fs::exists(pics_ + "/b.jpg"));
+}
+
+TEST_F(FileMoveTest, TheCopyIsOnTheDiskBeforeItsNameAndTheNameBeforeTheMoveCounts) {
+  mivu_test::WriteHostFile(pics_ + "/a.jpg", "picture bytes");
+  const std::string destination = fs::canonical(config_.Host("c/dest")).string();
+  std::vector<std::string> steps;
+  win::SetFlushObserverForTesting([&steps, &destination](const std::string& host_path) {
+    if (host_path == destination) {
+      steps.push_back("folder");
+    } else if (host_path.starts_with(destination + "/.mivu-move-")) {
+      steps.push_back("copy");
+    }
+  });
+  win::SetNameRaceHookForTesting([&steps](const std::string&) { steps.push_back("rename"); });
+  const int moved = MoveImageFile("C:\\pics", "C:\\dest", "a.jpg");
+  win::SetFlushObserverForTesting(nullptr);
+  win::SetNameRaceHookForTesting(nullptr);
+  ASSERT_EQ(moved, 1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"copy", "rename", "folder"}));
+}
+
+TEST_F(FileMoveTest, AFileThatAppearsAtTheDestinationDuringTheCopyIsNeverReplaced) {
+  mivu_test::WriteHostFile(pics_ + "/a.jpg", "picture bytes");
+  const std::string destination = config_.Host("c/dest");
+  win::SetNameRaceHookForTesting(
+      [&destination](const std::string&) { mivu_test::WriteHostFile(destination + "/a.jpg", "appeared"); });
+  const int moved = MoveImageFile("C:\\pics", "C:\\dest", "a.jpg");
+  win::SetNameRaceHookForTesting(nullptr);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(mivu_test::ReadHostFile(destination + "/a.jpg"), "appeared");
+  EXPECT_EQ(Names(destination), std::vector<std::string>{"a.jpg"});  // no copy left beside it
+  EXPECT_EQ(popups_, std::vector<std::string>{kExistsPopup});
 }
 
 }  // namespace

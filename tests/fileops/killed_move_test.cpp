@@ -27,33 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using fault_trials::Names;
+using fault_trials::RunKilledAfter;
 using fault_trials::Trials;
-
-long long NowMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
-
-// Runs work in a child, killed after delay microseconds unless it ended before;
-// returns how long an unkilled run took (delay < 0: never killed).
-long long RunKilledAfter(long long delay, void (*work)()) {
-  const long long start = NowMicroseconds();
-  const pid_t child = fork();
-  if (child == 0) {
-    work();
-    _exit(0);
-  }
-  if (child < 0) return -1;
-  if (delay >= 0) {
-    timespec wait{static_cast<time_t>(delay / 1'000'000), static_cast<long>(delay % 1'000'000) * 1000};
-    nanosleep(&wait, nullptr);
-    kill(child, SIGKILL);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return NowMicroseconds() - start;
-}
 
 class KilledTest : public ::testing::Test {
  protected:

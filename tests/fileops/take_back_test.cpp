@@ -1,6 +1,7 @@
 #include "fileops/take_back.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "fileops/picture_moves.h"
 #include "fileops/undo_record.h"
+#include "folder/back_reference.h"
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
 #include "platform/gui/app.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -53,7 +57,7 @@ class FakeHost : public TakeBackHost {
  public:
   FakeHost() : table_(std::make_unique<FolderTable>()) {}
   FolderTable& Table() override { return *table_; }
-  StoreSettings Settings() override { return {"C:\\Thumbnails", "C:\\ScrapBook", false}; }
+  StoreSettings Settings() override { return {"C:\\Thumbnails", "C:\\ScrapBook", scrapbook_shown}; }
   RemoveEntryListener& RemovalListener() override { return listener_; }
   void ShowEntryAgain(const std::string& name) override { shown_again.push_back(name); }
   void TellRefusal(const std::string& file_name, const std::string& reason) override {
@@ -62,6 +66,7 @@ class FakeHost : public TakeBackHost {
 
   std::vector<std::string> shown_again;
   std::vector<std::string> refusals;
+  bool scrapbook_shown = false;
 
  private:
   std::unique_ptr<FolderTable> table_;
@@ -73,8 +78,9 @@ class TakeBackTest : public ::testing::Test {
   void SetUp() override {
     for (const char* folder : {"Photos", "Sorted", "ScrapBook", "Origin"}) config_.Host(std::string("c/") + folder);
     for (char letter = 'a'; letter <= 'z'; ++letter) config_.Host(std::string("c/Thumbnails/") + letter);
-    win::SetMessageBoxHandler([this](const std::string& text, win::UINT) {
+    win::SetMessageBoxHandler([this](const std::string& text, win::UINT type) {
       messages_.push_back(text);
+      if ((type & 0x0F) == win::MB_YESNO) return answer_;
       return win::IDOK;
     });
   }
@@ -108,6 +114,7 @@ class TakeBackTest : public ::testing::Test {
   mivu_test::TempConfig config_;
   FakeHost host_;
   std::vector<std::string> messages_;
+  int answer_ = win::IDNO;  // to a Yes/No question
 };
 
 TEST_F(TakeBackTest, EachKindOfMoveComesBackWithItsBytesTimesAndBackReference) {
@@ -277,7 +284,7 @@ TEST_F(TakeBackTest, WhatCannotComeBackIsRefusedAndTheActionBeforeStaysReachable
   EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
 }
 
-TEST_F(TakeBackTest, ADeleteWithoutATrashIsFinalAndSaysSo) {
+TEST_F(TakeBackTest, ADeleteWithoutATrashIsFinalOnlyWhenTheUserSaysSo) {
   MakePicture("C:\\Photos\\gone.jpg", "picture", 1'000'000'001);
   // The data home is a file: no trash can be made.
   WriteHostFile(config_.data_home(), "");
@@ -288,12 +295,175 @@ TEST_F(TakeBackTest, ADeleteWithoutATrashIsFinalAndSaysSo) {
   int index = 0;
   QuietListener listener;
   DeleteEntry(table, host_.Settings(), index, listener);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("gone.jpg"), std::string::npos);
+  EXPECT_EQ(Facts("C:\\Photos\\gone.jpg").bytes, "picture");
+  EXPECT_EQ(table.count, 1);
+  EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
+
+  answer_ = win::IDYES;
+  DeleteEntry(table, host_.Settings(), index, listener);
   EXPECT_EQ(win::_access("C:\\Photos\\gone.jpg", 0), -1);
+  EXPECT_EQ(table.count, 0);
 
   ASSERT_TRUE(CanTakeBack(ProgramUndoJournal()));
   EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
   EXPECT_EQ(host_.refusals.size(), 1u);
   EXPECT_FALSE(CanTakeBack(ProgramUndoJournal()));
+}
+
+// Fills entry i of the table as the folder's listing does, from the file itself.
+void ListEntry(FolderTable& table, const StoreSettings& settings, int i, const char* name, const char* extension) {
+  ImageEntry& entry = table.entries[i];
+  std::snprintf(entry.name, sizeof entry.name, "%s", name);
+  std::snprintf(entry.extension, sizeof entry.extension, "%s", extension);
+  win::CFileStatus status;
+  ASSERT_TRUE(win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status));
+  entry.size = status.m_size;
+  entry.creation_time = status.m_ctime;
+  ThumbTag(entry.size, entry.creation_time, entry.tag);
+  GetThumbnailPath(table, settings, entry);
+}
+
+TEST_F(TakeBackTest, NamesThatDifferOnlyInCaseAreTwoPicturesToEveryStep) {
+  MakePicture("C:\\Photos\\a.jpg", "lower case", 1'000'000'001);
+  MakePicture("C:\\Photos\\A.JPG", "UPPER CASE, LONGER", 1'000'000'003);
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 2;
+  ListEntry(table, host_.Settings(), 0, "a", ".jpg");
+  ListEntry(table, host_.Settings(), 1, "A", ".JPG");
+  const std::string upper_thumbnail = GetThumbnailPath(table, host_.Settings(), table.entries[1]);
+  WriteHostFile(Host("Thumbnails/" + std::string(1, table.entries[1].tag[0]) + "/A-" + table.entries[1].tag + ".bmp"),
+                "thumbnail of A");
+  const FileFacts lower = Facts("C:\\Photos\\a.jpg");
+
+  int index = 0;
+  QuietListener listener;
+  DeleteEntry(table, host_.Settings(), index, listener);
+  EXPECT_EQ(ReadHostFile(config_.data_home() + "/Trash/files/a.jpg"), "lower case");
+  EXPECT_EQ(ReadHostFile(Host("Photos/A.JPG")), "UPPER CASE, LONGER");
+  EXPECT_EQ(Facts(upper_thumbnail).bytes, "thumbnail of A");
+  ASSERT_EQ(table.count, 1);
+  EXPECT_EQ(EntryFileName(table.entries[0]), "A.JPG");
+
+  // A moves under its own name, with its own bytes.
+  index = 0;
+  ASSERT_EQ(MoveEntryToFolder(table, host_.Settings(), index, "C:\\Sorted", listener), 1);
+  EXPECT_EQ(ReadHostFile(Host("Sorted/A.JPG")), "UPPER CASE, LONGER");
+  EXPECT_FALSE(fs::exists(Host("Photos/A.JPG")));
+
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(ReadHostFile(Host("Photos/A.JPG")), "UPPER CASE, LONGER");
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(Facts("C:\\Photos\\a.jpg"), lower);
+  EXPECT_EQ(ReadHostFile(Host("Photos/A.JPG")), "UPPER CASE, LONGER");
+  EXPECT_TRUE(host_.refusals.empty());
+}
+
+TEST_F(TakeBackTest, ADeleteComesBackOnlyAsTheFileThatWasDeleted) {
+  MakePicture("C:\\Photos\\1.jpg", "first", 1'000'000'001);
+  MakePicture("C:\\Photos\\2.jpg", "second", 1'000'000'001);
+  Move("C:\\Photos", "C:\\Sorted", "1.jpg");
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 1;
+  ListEntry(table, host_.Settings(), 0, "2", ".jpg");
+  int index = 0;
+  QuietListener listener;
+  DeleteEntry(table, host_.Settings(), index, listener);
+  // The trash was emptied and another file of that name trashed since.
+  WriteHostFile(config_.data_home() + "/Trash/files/2.jpg", "another picture");
+
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  ASSERT_EQ(host_.refusals.size(), 1u);
+  EXPECT_NE(host_.refusals[0].find("2.jpg: "), std::string::npos);
+  EXPECT_FALSE(fs::exists(Host("Photos/2.jpg")));
+  EXPECT_EQ(ReadHostFile(config_.data_home() + "/Trash/files/2.jpg"), "another picture");
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(ReadHostFile(Host("Photos/1.jpg")), "first");
+}
+
+TEST_F(TakeBackTest, LeavingTheScrapbookByAnyCommandComesBackWithTheBackReference) {
+  struct Case {
+    const char* what;
+    int (*leave)(FolderTable&, const StoreSettings&, int&, RemoveEntryListener&);
+  };
+  const Case cases[] = {
+      {"sent back", [](FolderTable& t, const StoreSettings& s, int& i, RemoveEntryListener& l) {
+         return SendEntryBack(t, s, i, l);
+       }},
+      {"moved to the destination", [](FolderTable& t, const StoreSettings& s, int& i, RemoveEntryListener& l) {
+         return MoveEntryToFolder(t, s, i, "C:\\Sorted", l);
+       }},
+      {"deleted", [](FolderTable& t, const StoreSettings& s, int& i, RemoveEntryListener& l) {
+         DeleteEntry(t, s, i, l);
+         return 1;
+       }},
+  };
+  host_.scrapbook_shown = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakePicture("C:\\ScrapBook\\pic.jpg", c.what, 1'000'000'001);
+    ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "pic", "C:\\Origin"), 1);
+    FolderTable& table = host_.Table();
+    table.open_folder = "C:\\ScrapBook";
+    table.count = 1;
+    ListEntry(table, host_.Settings(), 0, "pic", ".jpg");
+    int index = 0;
+    QuietListener listener;
+    ASSERT_EQ(c.leave(table, host_.Settings(), index, listener), 1);
+    // The scrapbook shown again: its clean-up deletes what has no picture.
+    CleanUpOrphanBackReferences("C:\\ScrapBook");
+    EXPECT_FALSE(fs::exists(Host("ScrapBook/pic.src")));
+
+    ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+    EXPECT_EQ(ReadHostFile(Host("ScrapBook/pic.jpg")), c.what);
+    std::string origin;
+    EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pic", &origin), 1);
+    EXPECT_EQ(origin, "C:\\Origin");
+    EXPECT_TRUE(host_.refusals.empty());
+    fs::remove(Host("ScrapBook/pic.jpg"));
+    fs::remove(Host("ScrapBook/pic.src"));
+  }
+}
+
+TEST_F(TakeBackTest, ATakeBackThatFailsIsToldAndTheActionBeforeIsNext) {
+  MakePicture("C:\\Origin\\1.jpg", "first", 1'000'000'001);
+  Move("C:\\Origin", "C:\\Sorted", "1.jpg");
+  MakePicture("C:\\Photos\\big.jpg", std::string(512 * 1024, 'x'), 1'000'000'001);
+  Move("C:\\Photos", "C:\\Sorted", "big.jpg");
+  // The old place now a disk too small for the picture.
+  mivu_test::SmallFileSystem disk;
+  MIVU_MOUNT_OR_SKIP(disk, Host("Photos"), "size=256k,nr_inodes=64");
+
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  EXPECT_EQ(messages_.size(), 1u);  // the write that failed
+  EXPECT_EQ(ReadHostFile(Host("Sorted/big.jpg")).size(), 512u * 1024);
+  EXPECT_FALSE(fs::exists(Host("Photos/big.jpg")));
+  ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
+  EXPECT_EQ(ReadHostFile(Host("Origin/1.jpg")), "first");
+}
+
+TEST_F(TakeBackTest, AJournalThatCannotBeWrittenIsToldOnceAndStopsNoMove) {
+  for (const char* name : {"1", "2", "3"}) MakePicture(std::string("C:\\Photos\\") + name + ".jpg", name, 1'000'000'001);
+  FolderTable& table = host_.Table();
+  table.open_folder = "C:\\Photos";
+  table.count = 3;
+  ListEntry(table, host_.Settings(), 0, "1", ".jpg");
+  ListEntry(table, host_.Settings(), 1, "2", ".jpg");
+  ListEntry(table, host_.Settings(), 2, "3", ".jpg");
+  int index = 0;
+  QuietListener listener;
+  ASSERT_EQ(MoveEntryToFolder(table, host_.Settings(), index, "C:\\Sorted", listener), 1);
+  EXPECT_TRUE(messages_.empty());
+  // A pipe in the journal's place.
+  ASSERT_EQ(rename((config_.config_folder() + "/undo.journal").c_str(), (config_.root() + "/journal").c_str()), 0);
+  ASSERT_EQ(mkfifo((config_.config_folder() + "/undo.journal").c_str(), 0600), 0);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(MoveEntryToFolder(table, host_.Settings(), index, "C:\\Sorted", listener), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("元に戻せません"), std::string::npos);
+  for (const char* name : {"1", "2", "3"}) EXPECT_TRUE(fs::exists(Host(std::string("Sorted/") + name + ".jpg")));
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ TEST_F(UndoJournalTest, EveryFieldSurvivesTheFile) {
   action.thumbnail_creation_time = 11;
   action.thumbnail_modification_time = 12;
   action.trash_file = "/home/me/.local/share/Trash/files/a.jpg";
+  action.beside_case_twins = true;
   action.trash_info = "/home/me/.local/share/Trash/info/a.jpg.trashinfo";
   action.new_back_reference_path = "C:\\ScrapBook\\b.src";
   action.sequence = 42;
@@ -272,6 +273,79 @@ TEST_F(UndoJournalTest, AJournalThatIsNoRegularFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(journal.Record(action), 0);  // and does not block on the pipe
   EXPECT_FALSE(journal.NewestOpenAction());
   EXPECT_TRUE(fs::is_fifo(JournalPath()));
+}
+
+// A record as a later version may write it: a kind this one does not know.
+UndoAction LaterVersionRecord(std::uint64_t sequence) {
+  UndoAction record;
+  record.kind = static_cast<UndoKind>(42);
+  record.sequence = sequence;
+  record.name = "later.jpg";
+  return record;
+}
+
+TEST_F(UndoJournalTest, ARecordOfAnUnknownKindIsSkippedAndNeverCutAway) {
+  std::string bytes(JournalSignature());
+  UndoAction first = Move("1.jpg");
+  first.sequence = 1;
+  UndoAction third = Move("3.jpg");
+  third.sequence = 3;
+  const std::string unknown = SerializeRecord(LaterVersionRecord(2));
+  bytes += SerializeRecord(first) + unknown + SerializeRecord(third);
+  mivu_test::WriteHostFile(JournalPath(), bytes);
+
+  CUndoJournal journal;
+  ASSERT_TRUE(journal.NewestOpenAction());
+  EXPECT_EQ(journal.NewestOpenAction()->name, "3.jpg");
+  RecordMoves(journal, {"4.jpg"});
+  EXPECT_TRUE(JournalBytes().starts_with(bytes));
+  for (const char* name : {"4.jpg", "3.jpg", "1.jpg"}) {
+    std::optional<UndoAction> newest = journal.NewestOpenAction();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->name, name);
+    journal.MarkTakenBack(newest->sequence);
+  }
+  EXPECT_FALSE(journal.NewestOpenAction());
+  EXPECT_NE(JournalBytes().find(unknown), std::string::npos);
+}
+
+TEST_F(UndoJournalTest, CompactionKeepsTheMarksOfKeptActionsAndNumbersOnAfterTheHighest) {
+  std::string bytes(JournalSignature());
+  std::uint64_t sequence = 0;
+  // A later version's record among the oldest, which compaction drops.
+  const std::string unknown = SerializeRecord(LaterVersionRecord(++sequence));
+  bytes += unknown;
+  const int total = kKeptActions + kCompactionSlack - 1;
+  for (int i = 0; i < total; ++i) {
+    UndoAction action = Move(std::to_string(i) + ".jpg");
+    action.sequence = ++sequence;
+    bytes += SerializeRecord(action);
+  }
+  // The newest three taken back: their marks lie inside what compaction keeps.
+  const std::uint64_t newest = sequence;
+  for (std::uint64_t target = newest; target > newest - 3; --target) {
+    UndoAction mark;
+    mark.kind = UndoKind::kTakenBack;
+    mark.target = target;
+    mark.sequence = ++sequence;
+    bytes += SerializeRecord(mark);
+  }
+  mivu_test::WriteHostFile(JournalPath(), bytes);
+  CUndoJournal journal;
+  RecordMoves(journal, {"compacting.jpg"});  // the action that makes the file grow past its slack
+  ASSERT_LT(JournalBytes().size(), bytes.size());
+  EXPECT_NE(JournalBytes().find(unknown), std::string::npos);
+  RecordMoves(journal, {"after.jpg"});
+
+  std::optional<UndoAction> open = journal.NewestOpenAction();
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->name, "after.jpg");
+  EXPECT_GT(open->sequence, sequence + 1);
+  journal.MarkTakenBack(open->sequence);
+  EXPECT_EQ(journal.NewestOpenAction()->name, "compacting.jpg");
+  journal.MarkTakenBack(journal.NewestOpenAction()->sequence);
+  // Past the three taken back before the compaction.
+  EXPECT_EQ(journal.NewestOpenAction()->name, std::to_string(total - 4) + ".jpg");
 }
 
 }  // namespace

@@ -77,6 +77,19 @@ TEST_F(BackReferenceTest, ReadsWholeFilesUpTo259BytesOnly) {
   EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pipe", &origin), 0);
 }
 
+TEST_F(BackReferenceTest, WritesOriginsUpTo259BytesWholeAndNoLongerOne) {
+  const std::string longest = "C:\\" + std::string(256, 'x');
+  ASSERT_EQ(longest.size(), 259u);
+  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "w", longest), 1);
+  EXPECT_EQ(mivu_test::ReadHostFile(Host("w.src")), longest);
+  std::string read;
+  ASSERT_EQ(ReadBackReference("C:\\ScrapBook", "w", &read), 1);
+  EXPECT_EQ(read, longest);
+  fs::remove(Host("w.src"));
+  EXPECT_EQ(WriteBackReference("C:\\ScrapBook", "w", longest + "y"), 0);
+  EXPECT_FALSE(fs::exists(Host("w.src")));
+}
+
 TEST_F(BackReferenceTest, AWriteCutShortLeavesNoFile) {
   signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit;

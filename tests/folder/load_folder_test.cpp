@@ -111,6 +111,24 @@ TEST_F(LoadFolderTest, SortsCaseInsensitivelyAndCutsTheExtension) {
   EXPECT_EQ(view_.range, std::make_pair(0, 2));
 }
 
+TEST_F(LoadFolderTest, NamesThatDifferOnlyInCaseAreTwoEntriesEachNamingItsOwnFile) {
+  MakeHostFile(Pictures() + "/a.jpg", 10);
+  MakeHostFile(Pictures() + "/A.JPG", 20);
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const ImageEntry& entry = table_->entries[i];
+    SCOPED_TRACE(EntryFileName(entry));
+    // The path the entry gives is its own file, whose size it shows.
+    win::CFileStatus status;
+    ASSERT_TRUE(win::CFile::GetStatus((table_->open_folder + "\\" + EntryFileName(entry)).c_str(), status));
+    EXPECT_EQ(status.m_size, entry.size);
+    EXPECT_EQ(entry.size, std::string(entry.name) == "a" ? 10 : 20);
+  }
+  EXPECT_NE(EntryFileName(table_->entries[0]), EntryFileName(table_->entries[1]));
+  EXPECT_STRNE(table_->entries[0].tag, table_->entries[1].tag);
+}
+
 TEST_F(LoadFolderTest, AThumbnailIsCurrentWithinThreeSeconds) {
   struct Case {
     const char* name;

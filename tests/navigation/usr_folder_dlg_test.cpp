@@ -83,6 +83,22 @@ TEST_F(UsrFolderTest, LoadDropsVanishedFixedDiskFoldersAndTheScrapbookButKeepsOt
   EXPECT_EQ(Stored("HISTORY"), "C:\\A>>C:\\Gone>>c:\\scrapbook>>E:\\Disc>>1:\\x>>>>C:\\B>>Q:\\Unmapped>>");
 }
 
+TEST_F(UsrFolderTest, ALoadTakesTheFirstHundredStoredFoldersOfEachList) {
+  std::string stored;
+  for (int i = 0; i < 120; ++i) stored += "E:\\f" + std::to_string(i) + ">>";
+  win::WriteProfileString("FOLDER", "HISTORY", stored.c_str());
+  win::WriteProfileString("FOLDER", "FAVORITE", stored.c_str());
+  CUsrFolderDlg& dlg = Start();
+  for (win::CListBox* list : {&dlg.history(), &dlg.favorites()}) {
+    ASSERT_EQ(list->GetCount(), 100);
+    EXPECT_NE(list->FindStringExact(-1, "E:\\f99"), win::LB_ERR);
+    EXPECT_EQ(list->FindStringExact(-1, "E:\\f100"), win::LB_ERR);
+  }
+  EXPECT_EQ(dlg.history().GetText(99), "E:\\f99") << "in stored order";
+  EXPECT_EQ(dlg.history_count, 100);
+  EXPECT_EQ(dlg.favorites_count, 100);
+}
+
 TEST_F(UsrFolderTest, HistoryKeepsEachFolderOnceNewestFirstAndAtMostAHundred) {
   CUsrFolderDlg& dlg = Start();
   dlg.AddToHistory("C:\\A");

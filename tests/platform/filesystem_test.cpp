@@ -12,6 +12,7 @@
 #include "platform/cfile.h"
 #include "platform/drives.h"
 #include "platform/filesearch.h"
+#include "platform/host_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -81,6 +82,40 @@ TEST_F(FileSystem, UnlinkDeletesFilesOnly) {
   // Windows refuses to delete a read-only file.
   EXPECT_EQ(win::_unlink("C:\\Pics\\ro.jpg"), -1);
   EXPECT_TRUE(HostExists("/Pics/ro.jpg"));
+}
+
+TEST_F(FileSystem, ExactNameFunctionsTakeNoNameThatDiffersOnlyInCase) {
+  EXPECT_EQ(win::AccessExactName("C:\\Pics\\c.JPG"), -1);
+  EXPECT_EQ(win::UnlinkExactName("C:\\Pics\\c.JPG"), -1);
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/c.jpg"), "ccc");
+  // The folders on the way are found as always.
+  EXPECT_EQ(win::AccessExactName("C:\\PICS\\c.jpg"), 0);
+  EXPECT_EQ(win::UnlinkExactName("C:\\PICS\\c.jpg"), 0);
+  EXPECT_FALSE(HostExists("/Pics/c.jpg"));
+  EXPECT_EQ(win::UnlinkExactName("C:\\Pics\\ro.jpg"), -1);
+}
+
+TEST_F(FileSystem, ANameThatAppearsOrChangesJustBeforeTheStepStaysAsItIs) {
+  // A file put at the target after rename found it free is not replaced.
+  win::SetNameRaceHookForTesting([this](const std::string&) { WriteHostFile(c_ + "/Pics/new.jpg", "appeared"); });
+  EXPECT_NE(win::rename("C:\\Pics\\c.jpg", "C:\\Pics\\new.jpg"), 0);
+  win::SetNameRaceHookForTesting(nullptr);
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/new.jpg"), "appeared");
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/c.jpg"), "ccc");
+
+  // A file given the name of an abandoned one after the sweep found it abandoned stays.
+  {
+    win::CFile abandoned;
+    ASSERT_TRUE(abandoned.Open("C:\\Pics\\.part-1", win::CFile::modeCreate | win::CFile::modeCreateExclusive |
+                                                        win::CFile::modeWrite));
+  }
+  win::SetNameRaceHookForTesting([this](const std::string&) {
+    WriteHostFile(c_ + "/Pics/.other", "finished");
+    fs::rename(c_ + "/Pics/.other", c_ + "/Pics/.part-1");
+  });
+  EXPECT_NE(win::RemoveAbandonedFile("C:\\Pics\\.part-1"), 0);
+  win::SetNameRaceHookForTesting(nullptr);
+  EXPECT_EQ(ReadHostFile(c_ + "/Pics/.part-1"), "finished");
 }
 
 TEST_F(FileSystem, RenamesCrossingBetweenTwoFoldersDoNotWaitForEachOther) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cfile.h"
+#include "platform/host_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -190,7 +191,17 @@ TEST(ThumbnailFileTest, InfoIsWrittenIntoAUsableThumbnailOnlyKeepingItsTimes) {
   before.m_mtime -= 3600;  // the picture's time, an hour ago
   ASSERT_TRUE(win::CFile::SetStatus(path, before));
 
-  ASSERT_EQ(UpdateThumbnailInfo(path, 5, "コメント"), 1);
+  // The new file is on the disk before it takes the old one's place, and its name after.
+  std::vector<std::string> steps;
+  const std::string store = std::filesystem::canonical(host).string();
+  win::SetFlushObserverForTesting([&steps, &store](const std::string& flushed) {
+    if (flushed == store) steps.push_back("folder");
+    else if (flushed.starts_with(store + "/")) steps.push_back("file");
+  });
+  const int updated = UpdateThumbnailInfo(path, 5, "コメント");
+  win::SetFlushObserverForTesting(nullptr);
+  ASSERT_EQ(updated, 1);
+  EXPECT_EQ(steps, (std::vector<std::string>{"file", "folder"}));
   const std::string written = mivu_test::ReadHostFile(host + "/IMG01-kqb.bmp");
   std::string expected = file;
   PutLe32(expected, 15478 + kTrailerOrientation, 5);
@@ -207,6 +218,13 @@ TEST(ThumbnailFileTest, InfoIsWrittenIntoAUsableThumbnailOnlyKeepingItsTimes) {
   EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\broken-kqb.bmp", 5, "x"), 0);
   EXPECT_EQ(mivu_test::ReadHostFile(host + "/broken-kqb.bmp"), broken);
   EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\none-kqb.bmp", 5, "x"), 0);
+  // A read-only thumbnail (the user protected it) keeps its details, and stays read-only.
+  mivu_test::WriteHostFile(host + "/locked-kqb.bmp", file);
+  std::filesystem::permissions(host + "/locked-kqb.bmp", std::filesystem::perms::owner_read);
+  EXPECT_EQ(UpdateThumbnailInfo("C:\\Thumbs\\k\\locked-kqb.bmp", 5, "x"), 0);
+  EXPECT_EQ(mivu_test::ReadHostFile(host + "/locked-kqb.bmp"), file);
+  EXPECT_EQ(std::filesystem::status(host + "/locked-kqb.bmp").permissions(), std::filesystem::perms::owner_read);
+  std::filesystem::remove(host + "/locked-kqb.bmp");
 
   // A file-size limit below the trailer (a full disk acts alike): nothing is
   // written, and the thumbnail keeps its bytes and its times.

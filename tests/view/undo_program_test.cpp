@@ -122,6 +122,25 @@ TEST_F(UndoProgramTest, DroppedPicturesGoBackNewestFirstAndTheGridFollows) {
   EXPECT_EQ(EntryNames(), "p00 p01 ");
 }
 
+TEST_F(UndoProgramTest, ADroppedPictureMovesAsItsOwnFileBesideOneThatDiffersOnlyInCase) {
+  StartOnPhotos(1);
+  MakePictures("c/Camera", {{"a.jpg"}, {"A.JPG"}});
+  const std::string camera = config.Host("c/Camera");
+  const std::string lower = mivu_test::ReadHostFile(camera + "/a.jpg");
+  const std::string upper = mivu_test::ReadHostFile(camera + "/A.JPG") + "upper";  // bytes after the picture
+  mivu_test::WriteHostFile(camera + "/A.JPG", upper);
+  mivu_test::DropHostPaths(view, {camera + "/A.JPG"});
+  ASSERT_EQ(EntryNames(), "p00 A ");
+  EXPECT_EQ(mivu_test::ReadHostFile(config.Host("c/Photos") + "/A.JPG"), upper);
+  EXPECT_FALSE(fs::exists(camera + "/A.JPG"));
+  EXPECT_EQ(mivu_test::ReadHostFile(camera + "/a.jpg"), lower);
+
+  PressUndo();
+  EXPECT_EQ(mivu_test::ReadHostFile(camera + "/A.JPG"), upper);
+  EXPECT_EQ(mivu_test::ReadHostFile(camera + "/a.jpg"), lower);
+  EXPECT_EQ(EntryNames(), "p00 ");
+}
+
 TEST_F(UndoProgramTest, TheJournalOutlivesTheRunAndShowsThePictureAgainInItsFolder) {
   StartOnPhotos(2);
   MakePictures("c/Camera", {{"c.jpg"}});
