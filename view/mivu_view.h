@@ -78,6 +78,8 @@ class CMivuView : public win::CScrollView,
   // 1 when a destination was picked.
   int ChooseDestination();
   void MoveToDestination();
+  // Ctrl+C: the current picture copied to the destination, left where it is.
+  void CopyToDestination();
   void ShowScrapbook();
   void CloseScrapbook();
   void MoveToScrapbook();
