@@ -206,7 +206,7 @@ TrashRestore RestoreFromTrash(const TrashedFile& trashed, const char* program_pa
   // Any name equal to the old one but for letter case holds the place.
   if (std::optional<std::string> existing = ToHostPath(path); existing && ::lstat(existing->c_str(), &st) == 0)
     return TrashRestore::kPlaceTaken;
-  std::optional<std::string> name = Cp932ToUtf8(path.substr(name_start));
+  std::optional<std::string> name = ProgramNameToHostName(path.substr(name_start));
   if (!name || name->empty()) return TrashRestore::kFailed;
   const std::string target = (*folder == "/" ? "" : *folder) + "/" + *name;
   FolderNameChange change(target);
