@@ -36,13 +36,7 @@ void MakeSparseFile(const std::string& host_path, off_t size) {
 class TwoFolders {
  public:
   TwoFolders() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::filesystem::create_directories(drive_.HostPath("ScrapBook"));
-    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(drive_.HostPath("Thumbnails/") + c);
-    win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
-    win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
-    win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", kPlainFolder);
-    win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
+    bench_program::MakeStoreAndProfile(drive_, kPlainFolder);
     MakeFolder("DCIM/PLAIN", false);
     MakeFolder("DCIM/MIXED", true);
     program_ = std::make_unique<bench_program::StartedProgram>();
