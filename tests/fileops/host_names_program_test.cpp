@@ -152,4 +152,41 @@ TEST_F(HostNamesProgramTest, MovesRenamesAndDeletesReachTheExactBytesAndAreTaken
   }
 }
 
+// A folder whose name code page 932 lacks: the profile holds its program form
+// from run to run, and a picture parked in the scrapbook from it goes back there
+// through its back-reference.
+TEST_F(HostNamesProgramTest, AnEscapedFolderIsReopenedAndGotBackToFromTheScrapbook) {
+  MakeStore();
+  MakePictures("c/Zo\xC3\xAB", {{"caf\xC3\xA9.jpg"}, {"b.jpg"}});
+  const std::string zoe = "C:\\" + *win::HostNameToProgramName("Zo\xC3\xAB");
+  WriteStandardProfile();
+  win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", zoe.c_str());
+  Start();
+  TickUntilIdle();
+  ASSERT_EQ(table().open_folder, zoe);
+  ASSERT_EQ(table().count, 2);
+
+  const std::string scrapbook = config.root() + "/c/ScrapBook/";
+  view->SelectEntry(EntryOf("caf\xC3\xA9"), 1);
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_FOLDER_SCRAPBOOK_MOVE);  // park
+  EXPECT_TRUE(fs::exists(scrapbook + "caf\xC3\xA9.jpg"));
+  EXPECT_EQ(mivu_test::ReadHostFile(scrapbook + "caf\xC3\xA9.src"), zoe);
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  ASSERT_EQ(view->scrapbook_shown, 1);
+  view->SelectEntry(EntryOf("caf\xC3\xA9"), 1);
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_FOLDER_SCRAPBOOK_MOVE);  // send back
+  EXPECT_TRUE(fs::exists(config.root() + "/c/Zo\xC3\xAB/caf\xC3\xA9.jpg"));
+  EXPECT_FALSE(fs::exists(scrapbook + "caf\xC3\xA9.src"));
+  g_main_frame->SendMessage(win::WM_COMMAND, ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  Stop();
+
+  Start();  // the last folder again, found by the form the profile kept
+  TickUntilIdle();
+  EXPECT_EQ(table().open_folder, zoe);
+  EXPECT_EQ(table().count, 2);
+  EXPECT_GE(EntryOf("caf\xC3\xA9"), 0);
+}
+
 }  // namespace
