@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -209,6 +210,23 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
 // The search with each match's status, as a listing of a large folder reads it:
 // the same matches as _findfirst and the same status as CFile::GetStatus, but
 // nothing for a name whose status cannot be read.
+// An escaped name is longer than its host name: one whose program form does not
+// fit a found name's buffer is left out, as any name that long is.
+TEST_F(FileSearch, AnEscapedNameTooLongForTheBufferIsLeftOut) {
+  std::string fits, too_long;
+  for (int i = 0; i < 63; ++i) fits += "\xEC\x82\xAC";  // 사: 3 bytes, 4 escaped
+  too_long = fits + "\xEC\x82\xAC";
+  const std::string folder = config_.Host("c/Long");
+  WriteHostFile(folder + "/" + fits + ".jpg", "x");
+  WriteHostFile(folder + "/" + too_long + ".jpg", "x");
+  std::vector<win::FoundFile> found;
+  ASSERT_TRUE(win::FindWithStatus("C:\\Long\\*.jpg", &found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name.size(), 63u * 4 + 4);
+  EXPECT_EQ(win::ToHostPath("C:\\Long\\" + found[0].name), folder + "/" + fits + ".jpg");
+  EXPECT_EQ(Names(FindAll("C:\\Long\\*.jpg")), (std::set<std::string>{found[0].name}));
+}
+
 TEST_F(FileSearch, WithStatusGivesWhatGetStatusReads) {
   const std::string pics = c_ + "/Pics";
   timespec times[2] = {{1'000'000'000, 0}, {1'000'000'001, 0}};
