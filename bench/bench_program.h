@@ -97,17 +97,23 @@ class StartedProgram {
   CMivuView* view_ = nullptr;
 };
 
+// The main store C:\Thumbnails with its sub-folders, the scrapbook, and the
+// profile of an orderly earlier run on folder.
+inline void MakeStoreAndProfile(const bench_photos::PhotoDrive& drive, const char* folder) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::filesystem::create_directories(drive.HostPath("ScrapBook"));
+  for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(drive.HostPath("Thumbnails/") + c);
+  win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
+  win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
+  win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", folder);
+  win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
+}
+
 class ProgramOnCameraFolder {
  public:
   explicit ProgramOnCameraFolder(int files) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    MakeStoreAndProfile(drive_, kFolder);
     std::filesystem::create_directories(drive_.HostPath("DCIM/100PHOTO"));
-    std::filesystem::create_directories(drive_.HostPath("ScrapBook"));
-    for (char c = 'a'; c <= 'z'; ++c) std::filesystem::create_directories(drive_.HostPath("Thumbnails/") + c);
-    win::WriteProfileString("THUMBNAIL", "FOLDER", "C:\\Thumbnails");
-    win::WriteProfileString("SCRAPBOOK", "FOLDER", "C:\\ScrapBook");
-    win::WriteProfileString("JPEG_DATA", "FOLDER_TO_OPEN", kFolder);
-    win::WriteProfileInt("SETTINGS", "ABNORMAL_END", 0);
 
     char name[32];
     for (int i = 1; i <= files; ++i) {

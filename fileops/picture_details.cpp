@@ -6,6 +6,7 @@
 #include "folder/back_reference.h"
 #include "platform/cp932.h"
 #include "platform/filesystem.h"
+#include "platform/host_name_form.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool IsUsablePictureName(const std::string& name) {
     }
     if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
   }
-  return win::Cp932ToUtf8(name).has_value();
+  return win::ProgramNameToHostName(name).has_value();
 }
 
 RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,

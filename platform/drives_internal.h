@@ -21,11 +21,11 @@ const DriveTable& ThreadDrives();
 std::string HomeFolder();
 
 bool IsForbiddenInName(unsigned char c);
-// A single-byte forbidden character anywhere in a code page 932 name; trail bytes
-// (which may be 0x5C or 0x7C) do not count.
-bool HasForbiddenCharacter(std::string_view cp932);
 // The form in which names are compared case-insensitively: single-byte A-Z
-// folded, double-byte characters as they are.
+// folded, double-byte characters as they are, and the escape of a character that
+// code page 932 holds only by a best fit as that code (U+301C WAVE DASH as 81 60,
+// which is U+FF5E), so that a name kept in that form before such characters
+// were escaped still finds its file (host_name_form.cpp).
 std::string FoldName(std::string_view cp932);
 std::string JoinHost(const std::string& folder, std::string_view name);
 // "/a//b/./c/" to "/a/b/c"; ".." at the root stays at the root.

@@ -66,8 +66,8 @@ std::optional<std::string> HostPathWithExactName(std::string_view program_path) 
   std::string_view name = program_path.substr(name_start);
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   std::optional<std::string> folder = ToHostPath(program_path.substr(0, name_start));
-  std::optional<std::string> host_name = Cp932ToUtf8(name);
-  if (!folder || !host_name || !HostNameToProgramName(*host_name)) return std::nullopt;
+  std::optional<std::string> host_name = ProgramNameToHostName(name);
+  if (!folder || !host_name) return std::nullopt;
   return (*folder == "/" ? "" : *folder) + "/" + *host_name;
 }
 
@@ -88,7 +88,7 @@ std::string_view FolderOf(std::string_view host_path) {
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  std::optional<std::string> ca = Utf8ToCp932(a), cb = Utf8ToCp932(b);
+  std::optional<std::string> ca = HostNameToProgramName(a), cb = HostNameToProgramName(b);
   return ca && cb && _mbsicmp(ca->c_str(), cb->c_str()) == 0;
 }
 

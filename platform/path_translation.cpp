@@ -32,31 +32,6 @@ bool IsForbiddenInName(unsigned char c) {
   }
 }
 
-bool HasForbiddenCharacter(std::string_view cp932) {
-  for (std::size_t i = 0; i < cp932.size(); ++i) {
-    auto c = static_cast<unsigned char>(cp932[i]);
-    if (IsLeadByte(c) && i + 1 < cp932.size()) {
-      ++i;
-      continue;
-    }
-    if (IsForbiddenInName(c)) return true;
-  }
-  return false;
-}
-
-std::string FoldName(std::string_view cp932) {
-  std::string folded(cp932);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    auto c = static_cast<unsigned char>(folded[i]);
-    if (IsLeadByte(c)) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c + 32);
-    }
-  }
-  return folded;
-}
-
 std::string JoinHost(const std::string& folder, std::string_view name) {
   std::string path = folder;
   if (path.empty() || path.back() != '/') path += '/';
@@ -148,17 +123,6 @@ std::size_t LastComponentStart(std::string_view program_path) {
   return start;
 }
 
-std::optional<std::string> HostNameToProgramName(std::string_view host_name) {
-  if (host_name.empty()) return std::nullopt;
-  for (char c : host_name)
-    if (IsForbiddenInName(static_cast<unsigned char>(c))) return std::nullopt;
-  std::optional<std::string> cp932 = Utf8ToCp932(host_name);
-  // The conversion maps some characters (such as U+00A5) to ASCII, so the result
-  // is checked as well: the program must never see a "\" that is not a separator.
-  if (!cp932 || HasForbiddenCharacter(*cp932)) return std::nullopt;
-  return cp932;
-}
-
 namespace {
 
 // A program path parsed, with its components' host (UTF-8) forms.
@@ -176,10 +140,9 @@ std::optional<TranslatedPath> Translate(std::string_view program_path) {
   TranslatedPath path{std::move(*parts), std::move(drive->host_folder), {}};
   path.host_names.reserve(path.parts.components.size());
   for (const std::string& component : path.parts.components) {
-    if (HasForbiddenCharacter(component)) return std::nullopt;
-    std::optional<std::string> utf8 = Cp932ToUtf8(component);
-    if (!utf8) return std::nullopt;
-    path.host_names.push_back(std::move(*utf8));
+    std::optional<std::string> host_name = ProgramNameToHostName(component);
+    if (!host_name) return std::nullopt;
+    path.host_names.push_back(std::move(*host_name));
   }
   return path;
 }

@@ -36,10 +36,11 @@ bool IsMappedProgramPath(std::string_view arg) {
   return arg.size() >= 3 && arg[1] == ':' && arg[2] == '\\' && GetDriveMapping(arg[0]).has_value();
 }
 
-// A program path goes to the child as its host path, any other text as UTF-8.
+// A program path goes to the child as its host path, any other text as UTF-8
+// with its escaped host bytes.
 std::optional<std::string> ToHostArgument(std::string_view arg) {
   if (IsMappedProgramPath(arg)) return ToHostPath(arg);
-  return Cp932ToUtf8Lossy(arg);
+  return ProgramTextToHostText(arg);
 }
 
 std::string JoinCommandLine(const char* arg0, va_list args) {
@@ -160,7 +161,7 @@ std::intptr_t _spawnl(int mode, const char* program, const char* arg0, ...) {
   std::vector<std::string> host_args;
   for (const std::string& arg : SplitCommandLine(line)) {
     std::optional<std::string> host = ToHostArgument(arg);
-    host_args.push_back(host ? std::move(*host) : Cp932ToUtf8Lossy(arg));
+    host_args.push_back(host ? std::move(*host) : ProgramTextToHostText(arg));
   }
   const pid_t pid = SpawnDetached(*file, host_args);
   if (pid < 0) return -1;

@@ -360,7 +360,7 @@ TrashRestore RestoreFromTrash(const TrashedFile& trashed, const TrashedStatus& d
   struct stat st;
   if (!folder || ::stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return TrashRestore::kFolderGone;
   if (::lstat(trashed.file.c_str(), &st) != 0) return TrashRestore::kNotInTrash;
-  std::optional<std::string> name = Cp932ToUtf8(path.substr(name_start));
+  std::optional<std::string> name = ProgramNameToHostName(path.substr(name_start));
   if (!name || name->empty()) return TrashRestore::kFailed;
   const std::string target = (*folder == "/" ? "" : *folder) + "/" + *name;
   // Only a file of exactly the old name holds the place: the folder may have held

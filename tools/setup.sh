@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libvips-tools bc lomiri-wallpapers-20.04
   fonts-ipafont-gothic
+  fonts-wqy-microhei  # Chinese and Hangul file names, which the Japanese font lacks
   xvfb xauth x11-utils openbox desktop-file-utils
   clang libclang-rt-dev
 )

@@ -192,8 +192,10 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   std::optional<std::string> path;
   const bool program_path = argument.size() >= 2 && argument[1] == ':' && std::isalpha(static_cast<unsigned char>(argument[0]));
   if (program_path) {
-    // "E:\Pics\a.jpg": the program's own form, code page 932 as the program's strings.
-    if (ToHostPath(argument)) path = argument;
+    // "E:\Pics\a.jpg": the program's own form, typed as host text (UTF-8) and so
+    // converted as typed text is: "E:\Zoë" names the folder Zoë.
+    const std::string program = HostTextToProgramText(argument);
+    if (ToHostPath(program)) path = program;
   } else {
     // A host path, relative to the current folder or absolute.
     std::error_code error;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/cp932.h"
+#include "platform/host_name_form.h"
 #include "platform/gui/qt_dc_internal.h"
 #include "platform/gui/qt_window_internal.h"
 
@@ -43,12 +44,14 @@ void EnsureApplication(int argc, char** argv) {
 QString ToQString(const char* cp932, int length) {
   if (cp932 == nullptr) return {};
   std::string_view text = length < 0 ? std::string_view(cp932) : std::string_view(cp932, length);
-  return QString::fromStdString(Cp932ToUtf8Lossy(text));
+  return QString::fromStdString(ProgramTextToScreenText(text));
 }
 
-QString ToQString(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8Lossy(cp932)); }
+QString ToQString(const std::string& cp932) { return QString::fromStdString(ProgramTextToScreenText(cp932)); }
 
-std::string FromQString(const QString& text) { return Utf8ToCp932Lossy(text.toStdString()); }
+// What the user types reaches a name as its real characters, so it takes the
+// names' form: a character code page 932 lacks becomes an escape, not "?".
+std::string FromQString(const QString& text) { return HostTextToProgramText(text.toStdString()); }
 
 QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 

@@ -216,10 +216,10 @@ bool host::HandleFocus(CWnd* wnd, bool in) {
   return false;
 }
 
-bool host::DeliverDrop(CWnd* wnd, const QStringList& host_paths) {
+bool host::DeliverDrop(CWnd* wnd, const std::vector<std::string>& host_paths) {
   DropData drop;
-  for (const QString& host_path : host_paths) {
-    if (auto program_path = ToProgramPath(host_path.toStdString())) drop.paths.push_back(*program_path);
+  for (const std::string& host_path : host_paths) {
+    if (auto program_path = ToProgramPath(host_path)) drop.paths.push_back(*program_path);
   }
   if (drop.paths.empty()) return false;
   Dispatch(wnd, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0, nullptr);
@@ -556,9 +556,12 @@ void HostWidget::dragMoveEvent(QDragMoveEvent* event) {
 void HostWidget::dropEvent(QDropEvent* event) {
   WndState* state = wnd_ != nullptr ? host::State(wnd_) : nullptr;
   if (state == nullptr || !state->accept_files) return;
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    // The path's exact bytes: a name that is not UTF-8 keeps them percent-encoded
+    // in the URL, and toLocalFile() would turn them into U+FFFD.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   }
   if (host::DeliverDrop(wnd_, paths)) event->acceptProposedAction();
 }

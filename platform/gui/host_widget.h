@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "platform/gui/qt_window_internal.h"
 
@@ -91,7 +93,7 @@ void SyncGeometry(WndState* state);
 void PaintNow(WndState* state);
 void PostPaint(WndState* state);
 // The frame-less dispatch of dropped host paths (WM_DROPFILES); false when none maps.
-bool DeliverDrop(CWnd* wnd, const QStringList& host_paths);
+bool DeliverDrop(CWnd* wnd, const std::vector<std::string>& host_paths);
 
 // Creates the widgets of a surface window from cs and sends WM_CREATE. split: a
 // separate client widget inside the window (for a menu bar or a scroll bar);

@@ -109,6 +109,7 @@ TEST_F(ProgramStartTest, CommandLineForms) {
   MakeStore();
   MakePictures("c/Photos", NumberedPictures(2));
   MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}, {"z.jpg"}});
+  MakePictures("c/Zo\xC3\xAB", {{"a.jpg"}, {"caf\xC3\xA9.jpg"}});  // "Zoë", "café"
   mivu_test::WriteHostFile(config.Host("c/Other") + "/notes.txt", "text");
   const std::string other = config.Host("c/Other");
   struct Case {
@@ -122,6 +123,8 @@ TEST_F(ProgramStartTest, CommandLineForms) {
       {"an absolute host path of a folder opens that folder", other, "C:\\Other", 0, ""},
       {"a folder relative to the current folder", "../Other/", "C:\\Other", 0, ""},
       {"a program path", "C:\\Other\\z.jpg", "C:\\Other", 2, ""},
+      // Typed in UTF-8; "ë" and "é" have no code page 932 form and are escaped.
+      {"a program path with names code page 932 lacks", "C:\\Zo\xC3\xAB\\caf\xC3\xA9.jpg", "C:\\Zo\xF2\xF1", 1, ""},
       {"a path no drive maps", "/nonexistent-mivu/a.jpg", "C:\\Photos", 0, "not on a mapped drive"},
       {"a file that is no picture", other + "/notes.txt", "C:\\Photos", 0, "not a JPEG picture"},
       {"a picture that is not there", "C:\\Other\\none.jpg", "C:\\Photos", 0, "no such picture or folder"},

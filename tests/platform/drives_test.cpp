@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -202,27 +203,40 @@ TEST_F(PathTranslation, ExactNameWinsOverOtherCase) {
   EXPECT_TRUE(*either == c_ + "/dup.jpg" || *either == c_ + "/DUP.JPG") << *either;
 }
 
-TEST_F(PathTranslation, InvisibleHostNamesNeverMatch) {
-  // "¥" converts to 5C: as a program name it would read as "a\.jpg".
-  WriteHostFile(c_ + "/a\xC2\xA5.jpg", "x");
-  WriteHostFile(c_ + "/\xF0\x9F\x98\x80.jpg", "x");  // no code page 932 form
-  EXPECT_EQ(win::HostNameToProgramName("a\xC2\xA5.jpg"), std::nullopt);
-  EXPECT_EQ(win::HostNameToProgramName("\xF0\x9F\x98\x80.jpg"), std::nullopt);
-  EXPECT_EQ(win::HostNameToProgramName("a?b"), std::nullopt);
-  EXPECT_EQ(win::HostNameToProgramName("a|b"), std::nullopt);
-  EXPECT_EQ(win::HostNameToProgramName("line\nbreak"), std::nullopt);
-  EXPECT_EQ(win::HostNameToProgramName("tab\there"), std::nullopt);
+TEST_F(PathTranslation, EscapedNamesReachTheirExactHostFiles) {
+  // "¥" converts to 5C, which would read as "a\.jpg"; an emoji has no form; "?"
+  // is forbidden; 0xE9 is Latin-1, not UTF-8. All are escaped, in any folder.
+  const std::string folder = "Zo\xC3\xAB";
+  config_.Host("c/" + folder);
+  for (const std::string name : {"a\xC2\xA5.jpg", "\xF0\x9F\x98\x80.jpg", "a?b.jpg", "caf\xE9.jpg"}) {
+    SCOPED_TRACE(name);
+    WriteHostFile(c_ + "/" + folder + "/" + name, name);
+    std::optional<std::string> program = win::ToProgramPath(c_ + "/" + folder + "/" + name);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program->substr(program->size() - 4), ".jpg");
+    EXPECT_EQ(program->find_first_of("?/"), std::string::npos);
+    EXPECT_EQ(std::count(program->begin(), program->end(), '\\'), 2) << "C:\\folder\\name";
+    EXPECT_EQ(win::ToHostPath(*program), c_ + "/" + folder + "/" + name);
+    // A program name that no host name gives reaches nothing.
+    EXPECT_EQ(win::ToHostPath(*program + "\xF0"), std::nullopt);
+  }
+  EXPECT_EQ(win::ToHostPath("C:\\a?b.jpg"), std::nullopt);
   EXPECT_EQ(win::HostNameToProgramName(kHyouUtf8 + ".jpg"), kHyouCp932 + ".jpg");
-  EXPECT_EQ(win::ToProgramPath(c_ + "/a\xC2\xA5.jpg"), std::nullopt);
-  EXPECT_EQ(win::ToProgramPath(c_ + "/\xF0\x9F\x98\x80.jpg/x"), std::nullopt);
 }
 
-TEST_F(PathTranslation, NameWhoseCp932FormMapsBackToAnotherCharacterIsFound) {
-  // WAVE DASH U+301C converts to 81 60, which converts back to U+FF5E.
+TEST_F(PathTranslation, ANameKeptInItsOldBestFitFormStillFindsItsFile) {
+  // WAVE DASH U+301C converts to 81 60, which converts back to U+FF5E: it is
+  // escaped now, and a profile or thumbnail that holds the old form still finds it.
   WriteHostFile(c_ + "/a\xE3\x80\x9C.jpg", "x");
   std::optional<std::string> program = win::ToProgramPath(c_ + "/a\xE3\x80\x9C.jpg");
-  EXPECT_EQ(program, "C:\\a\x81\x60.jpg");
+  ASSERT_TRUE(program);
+  EXPECT_NE(program, "C:\\a\x81\x60.jpg");
+  EXPECT_EQ(win::ToHostPath(*program), c_ + "/a\xE3\x80\x9C.jpg");
   EXPECT_EQ(win::ToHostPath("C:\\A\x81\x60.JPG"), c_ + "/a\xE3\x80\x9C.jpg");
+  // Beside a file of the exact character, each form reaches its own file.
+  WriteHostFile(c_ + "/a\xEF\xBD\x9E.jpg", "y");
+  EXPECT_EQ(win::ToHostPath("C:\\a\x81\x60.jpg"), c_ + "/a\xEF\xBD\x9E.jpg");
+  EXPECT_EQ(win::ToHostPath(*program), c_ + "/a\xE3\x80\x9C.jpg");
 }
 
 TEST_F(PathTranslation, HostPathToProgramPath) {

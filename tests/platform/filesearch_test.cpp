@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,6 +22,9 @@ using mivu_test::TempConfig;
 using mivu_test::WriteHostFile;
 
 const std::string kHyouJpgCp932 = "\x95\x5C.jpg";  // 表.jpg
+// Names code page 932 cannot hold, in their escaped program form.
+const std::string kEmojiJpgEscaped = "\xF9\xCF\xF0\xB2\xF3\xE5.jpg";  // U+1F600
+const std::string kYenJpgEscaped = "x\xF2\xABy.jpg";                     // "¥", not "\"
 
 // Every name a search reports, with its data.
 std::map<std::string, win::_finddata_t> FindAll(const std::string& pattern, bool* found = nullptr) {
@@ -53,7 +57,7 @@ class FileSearch : public ::testing::Test {
       WriteHostFile(pics + "/" + name, "12345");
     WriteHostFile(pics + "/\xE8\xA1\xA8.jpg", "x");           // 表.jpg
     WriteHostFile(pics + "/\xF0\x9F\x98\x80.jpg", "x");       // no code page 932 form
-    WriteHostFile(pics + "/x\xC2\xA5y.jpg", "x");              // "¥" would read as "\"
+    WriteHostFile(pics + "/x\xC2\xA5y.jpg", "x");              // "¥" converts to "\"
     config_.Host("c/Pics/sub.jpg");
     chmod((pics + "/ro.jpg").c_str(), 0444);
   }
@@ -64,14 +68,16 @@ class FileSearch : public ::testing::Test {
 TEST_F(FileSearch, WildcardsMatchCaseInsensitively) {
   using Set = std::set<std::string>;
   const Set all = {".", "..", "A.JPG", "b.jpg", "c.jpeg", "d.txt", "noext", ".hidden.jpg", "ro.jpg", "sub.jpg",
-                   kHyouJpgCp932};
+                   kHyouJpgCp932, kEmojiJpgEscaped, kYenJpgEscaped};
   struct Case {
     std::string pattern;
     Set names;
   } cases[] = {
       // Attributes play no part: hidden files and folders named *.jpg are found.
-      {"C:\\Pics\\*.jpg", {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932}},
-      {"c:/pics/*.JPG", {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932}},
+      {"C:\\Pics\\*.jpg",
+       {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932, kEmojiJpgEscaped, kYenJpgEscaped}},
+      {"c:/pics/*.JPG",
+       {"A.JPG", "b.jpg", ".hidden.jpg", "ro.jpg", "sub.jpg", kHyouJpgCp932, kEmojiJpgEscaped, kYenJpgEscaped}},
       {"C:\\Pics\\*.*", all},
       {"C:\\Pics\\*", all},
       // A double-byte character is one character for "?".
@@ -173,14 +179,14 @@ TEST_F(FileSearch, ClosedAndFinishedSearchesHoldNoDescriptors) {
 }  // namespace
 
 // The names-only reading of a folder: each kind of directory entry once, links
-// as what they point to, and nothing of what the program cannot see.
+// as what they point to, names Windows forbids escaped.
 TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
   TempConfig config;
   const std::string c = config.Host("c");
   config.Host("c/list/sub");
   WriteHostFile(c + "/list/a.jpg", "x");
   WriteHostFile(c + "/list/\xE8\xA1\xA8.jpg", "x");  // 表.jpg
-  WriteHostFile(c + "/list/a>b.jpg", "x");            // no Windows name
+  WriteHostFile(c + "/list/a>b.jpg", "x");            // no Windows name: ">" escaped
   fs::create_directory_symlink(c + "/list/sub", c + "/list/link-to-sub");
   fs::create_symlink(c + "/list/gone", c + "/list/dangling");
   ASSERT_EQ(mkfifo((c + "/list/pipe").c_str(), 0600), 0);
@@ -192,7 +198,7 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
   for (const win::FolderName& item : names) EXPECT_TRUE(kinds.emplace(item.name, item.is_folder).second) << item.name;
   const std::map<std::string, bool> expected = {{"a.jpg", false},     {kHyouJpgCp932, false}, {"dangling", false},
                                                 {"link-to-sub", true}, {"pipe", false},        {"sub", true},
-                                                {long_name, true}};
+                                                {long_name, true},     {"a\xF0\xBE" "b.jpg", false}};
   EXPECT_EQ(kinds, expected);
   EXPECT_FALSE(win::ListFolderNames("C:\\list\\a.jpg", &names));
   EXPECT_TRUE(names.empty());
@@ -204,6 +210,23 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
 // The search with each match's status, as a listing of a large folder reads it:
 // the same matches as _findfirst and the same status as CFile::GetStatus, but
 // nothing for a name whose status cannot be read.
+// An escaped name is longer than its host name: one whose program form does not
+// fit a found name's buffer is left out, as any name that long is.
+TEST_F(FileSearch, AnEscapedNameTooLongForTheBufferIsLeftOut) {
+  std::string fits, too_long;
+  for (int i = 0; i < 63; ++i) fits += "\xEC\x82\xAC";  // 사: 3 bytes, 4 escaped
+  too_long = fits + "\xEC\x82\xAC";
+  const std::string folder = config_.Host("c/Long");
+  WriteHostFile(folder + "/" + fits + ".jpg", "x");
+  WriteHostFile(folder + "/" + too_long + ".jpg", "x");
+  std::vector<win::FoundFile> found;
+  ASSERT_TRUE(win::FindWithStatus("C:\\Long\\*.jpg", &found));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name.size(), 63u * 4 + 4);
+  EXPECT_EQ(win::ToHostPath("C:\\Long\\" + found[0].name), folder + "/" + fits + ".jpg");
+  EXPECT_EQ(Names(FindAll("C:\\Long\\*.jpg")), (std::set<std::string>{found[0].name}));
+}
+
 TEST_F(FileSearch, WithStatusGivesWhatGetStatusReads) {
   const std::string pics = c_ + "/Pics";
   timespec times[2] = {{1'000'000'000, 0}, {1'000'000'001, 0}};

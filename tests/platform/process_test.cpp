@@ -121,6 +121,9 @@ TEST_F(SpawnTest, ArgumentsAreJoinedAndSplitByTheWindowsRules) {
       {"a program path becomes its host path", {"C:\\Pics\\a.jpg"}, {c_drive + "/Pics/a.jpg"}},
       {"a quoted program path with a blank", {"\"C:\\My Pics\\a.jpg\""}, {c_drive + "/My Pics/a.jpg"}},
       {"an unmapped drive stays text", {"Q:\\a.jpg"}, {"Q:\\a.jpg"}},
+      // Escapes: "é" as its code point in a path, the Latin-1 byte 0xE9 in text.
+      {"an escaped name in a path", {"C:\\caf\xF2\xEF.jpg"}, {c_drive + "/caf\xC3\xA9.jpg"}},
+      {"an escaped byte in text is that byte", {"caf\xF1\xEC"}, {"caf\xE9"}},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -15,7 +15,10 @@ namespace mivu_test {
 void DropHostPaths(win::CWnd* window, const std::vector<std::string>& host_paths) {
   QMimeData data;
   QList<QUrl> urls;
-  for (const std::string& path : host_paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  // From the path's bytes, as a file manager sends them: a name that is not
+  // UTF-8 stays percent-encoded.
+  for (const std::string& path : host_paths)
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
   data.setUrls(urls);
   QWidget* client = win::host::ClientWidget(window);
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

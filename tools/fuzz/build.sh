@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$root/build-fuzz}")
 command -v clang++ >/dev/null || { echo "the fuzzers need clang: apt-get install clang" >&2; exit 1; }
-targets=(jpeg_loader_fuzzer thumbnail_file_fuzzer profile_fuzzer thumb_maker_fuzzer command_line_fuzzer undo_journal_fuzzer folder_lists_fuzzer exif_orientation_fuzzer back_reference_fuzzer help_file_fuzzer drive_map_fuzzer trash_info_fuzzer make_fuzz_seeds)
+targets=(jpeg_loader_fuzzer thumbnail_file_fuzzer profile_fuzzer thumb_maker_fuzzer command_line_fuzzer undo_journal_fuzzer folder_lists_fuzzer exif_orientation_fuzzer back_reference_fuzzer help_file_fuzzer drive_map_fuzzer trash_info_fuzzer host_names_fuzzer make_fuzz_seeds)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DMIVU_FUZZ=ON -DMIVU_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))" --target "${targets[@]}"

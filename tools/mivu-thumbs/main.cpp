@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell_utils.h"
-#include "platform/cp932.h"
+#include "platform/host_name_form.h"
 #include "platform/filesearch.h"
 #include "platform/folder_walk.h"
 #include "platform/filesystem.h"
@@ -34,7 +34,7 @@ namespace {
 constexpr std::chrono::milliseconds kStopGrace{3000};
 
 // Program paths are code page 932; the terminal speaks UTF-8.
-std::string Shown(const std::string& program_text) { return win::Cp932ToUtf8Lossy(program_text); }
+std::string Shown(const std::string& program_text) { return win::ProgramTextToScreenText(program_text); }
 
 // The store and its sub-folders a … z, made when missing. One search of the store
 // finds the sub-folders there already.

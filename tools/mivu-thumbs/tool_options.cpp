@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/shell_utils.h"
-#include "platform/cp932.h"
+#include "platform/host_name_form.h"
 #include "platform/drives.h"
 
 const char kToolUsage[] =
@@ -80,12 +80,7 @@ ToolOptions ParseToolOptions(int argc, const char* const* argv) {
 std::string FolderArgumentToProgramPath(const std::string& argument, std::string* error) {
   std::string program_path;
   if (IsProgramPath(argument)) {
-    std::optional<std::string> converted = win::Utf8ToCp932(argument);
-    if (!converted) {
-      *error = argument + ": has a character that code page 932 cannot hold";
-      return {};
-    }
-    program_path = *converted;
+    program_path = win::HostTextToProgramText(argument);
     if (!win::GetDriveMapping(program_path[0])) {
       *error = argument + ": drive " + program_path.substr(0, 2) + " is not in the drive map";
       return {};
@@ -97,7 +92,7 @@ std::string FolderArgumentToProgramPath(const std::string& argument, std::string
     while (host_text.size() > 1 && host_text.back() == '/') host_text.pop_back();
     std::optional<std::string> converted = win::ToProgramPath(host_text);
     if (!converted) {
-      *error = argument + ": not inside a mapped drive (or a name has no code page 932 form)";
+      *error = argument + ": not inside a mapped drive";
       return {};
     }
     program_path = *converted;

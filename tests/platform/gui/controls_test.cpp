@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSlider>
@@ -19,6 +20,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/qt_window_internal.h"
+#include "platform/host_name_form.h"
 
 namespace {
 
@@ -322,6 +324,34 @@ TEST_F(ControlsTest, EditLimitCountsBytesAndMultiLineUsesCrLf) {
   memo->ReplaceSel("?");
   memo->ReplaceSel("#");
   EXPECT_EQ(memo->GetWindowText(), "one\r\ntwo!?");
+}
+
+// A name's escapes show as its real characters; a name the program set comes
+// back exactly while the user leaves it alone, and what the user types takes the
+// names' form.
+TEST_F(ControlsTest, NamesShowTheirRealCharactersAndComeBackExactly) {
+  const std::string zoe = *win::HostNameToProgramName("Zo\xC3\xAB");
+  const std::string latin1 = *win::HostNameToProgramName("caf\xE9\n");  // not UTF-8, with a line break
+  auto* list = Item<win::CListBox>(kList);
+  list->ResetContent();
+  list->AddString(zoe.c_str());
+  auto* shown_list = qobject_cast<QListWidget*>(Widget(list));
+  ASSERT_NE(shown_list, nullptr);
+  EXPECT_EQ(shown_list->item(0)->text(), QString::fromUtf8("Zoë"));
+  EXPECT_EQ(list->GetText(0), zoe);
+
+  auto* edit = Item<win::CEdit>(kEdit);
+  edit->LimitText(0);
+  edit->SetWindowText(latin1.c_str());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget(edit))->text(), QString::fromUtf8("café␊"));
+  EXPECT_EQ(edit->GetWindowText(), latin1);
+  edit->SetWindowText("");
+  edit->ReplaceSel(zoe.c_str());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget(edit))->text(), QString::fromUtf8("Zoë"));
+  EXPECT_EQ(edit->GetWindowText(), zoe);
+  QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("ë"));
+  QApplication::sendEvent(Widget(edit), &typed);
+  EXPECT_EQ(edit->GetWindowText(), zoe + *win::HostNameToProgramName("\xC3\xAB"));
 }
 
 TEST_F(ControlsTest, UpDownWritesItsBuddyAndLeavesTypingUnclamped) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <cstring>
 #include <string>
 
@@ -57,6 +60,22 @@ void MakeFont(win::CFont& font, const char* face_utf8, int height) {
   lf.lfHeight = height;
   lf.lfWidth = 0;
   font.CreateFontIndirect(&lf);
+}
+
+// File names in any script reach the screen as glyphs, from the fonts the
+// Japanese face falls back to, never as empty boxes.
+TEST(DeviceContext, NamesInOtherScriptsHaveGlyphs) {
+  win::host::EnsureApplication();
+  win::CFont font;
+  MakeFont(font, "ＭＳ Ｐゴシック", -12);
+  for (const char* text : {"사진", "风景", "Україна", "café", "😀"}) {
+    QTextLayout layout(QString::fromUtf8(text), win::host::ToQFont(&font));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (quint32 glyph : run.glyphIndexes()) EXPECT_NE(glyph, 0u) << text << " in " << run.rawFont().familyName().toStdString();
+  }
 }
 
 TEST(DeviceContext, RectangleOutlinesWithThePenFillsWithTheBrushRightAndBottomExclusive) {

@@ -13,6 +13,7 @@
 #include "platform/gui/dc.h"
 #include "platform/gui/dropfiles.h"
 #include "platform/gui/input.h"
+#include "platform/drives.h"
 #include "tests/platform/gui/gui_test_util.h"
 #include "tests/support/test_support.h"
 
@@ -422,6 +423,17 @@ TEST(Window, DroppedHostPathsBecomeProgramPathsAndOutsidePathsAreLeftOut) {
   wnd->dropped.clear();
   drop({QString::fromStdString(outside + "/b.jpg")});
   EXPECT_TRUE(wnd->dropped.empty()) << "a drop of nothing the program can see is not delivered";
+
+  // A name that is not UTF-8 arrives percent-encoded and keeps its bytes.
+  mivu_test::WriteHostFile(photos + "/caf\xE9.jpg", "x");
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(photos).toPercentEncoding("/") + "/caf%E9.jpg")});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(win::host::ClientWidget(wnd.get()), &enter);
+  QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(win::host::ClientWidget(wnd.get()), &event);
+  ASSERT_EQ(wnd->dropped.size(), 1u);
+  EXPECT_EQ(win::ToHostPath(wnd->dropped[0]), photos + "/caf\xE9.jpg");
 }
 
 // A Qt control bound to a CWnd: Qt's own key handling runs only when the handler
@@ -503,6 +515,11 @@ TEST(Window, CaptionTextRoundTripsInCodePage932) {
   wnd->SetWindowText(title.c_str());
   EXPECT_EQ(wnd->GetWindowText(), title);
   EXPECT_EQ(win::host::OuterWidget(wnd.get())->windowTitle(), QString::fromUtf8("ＭＩＶＵ"));
+  const std::string with_name = title + " - C:\\" + *win::HostNameToProgramName("\xF0\x9F\x98\x80");
+  wnd->SetWindowText(with_name.c_str());
+  EXPECT_EQ(win::host::OuterWidget(wnd.get())->windowTitle(), QString::fromUtf8("ＭＩＶＵ - C:\\😀"));
+  EXPECT_EQ(wnd->GetWindowText(), with_name);
+  wnd->SetWindowText(title.c_str());
   char small[4];
   EXPECT_EQ(wnd->GetWindowText(small, sizeof small), 3);
   EXPECT_EQ(std::string(small), title.substr(0, 3));

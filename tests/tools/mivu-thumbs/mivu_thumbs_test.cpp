@@ -291,6 +291,28 @@ TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   EXPECT_NE(output.find("Usage: mivu-thumbs"), std::string::npos) << output;
 }
 
+// Names code page 932 cannot hold, bytes that are not UTF-8 and characters
+// Windows forbids: each picture gets its thumbnail under its exact name.
+TEST_F(MivuThumbsTest, EveryHostNameGetsItsThumbnail) {
+  const std::vector<std::string> names = {"caf\xC3\xA9", "caf\xE9", "a?b", "\xF0\x9F\x98\x80"};
+  for (const std::string& name : names) MakePicture("Zo\xC3\xAB/" + name + ".jpg", 16, 16);
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\Zo\xC3\xAB'", &output), 0) << output;
+  EXPECT_NE(output.find("made 4 thumbnails"), std::string::npos) << output;
+  std::vector<std::string> made;
+  for (const auto& [path, bytes] : StoreFiles()) {
+    const std::string file = fs::path(path).filename().string();
+    made.push_back(file.substr(0, file.rfind('-')));
+  }
+  std::sort(made.begin(), made.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(RunTool("--list " + config_.Host("c/Zo\xC3\xAB"), &output), 0) << output;
+  EXPECT_NE(output.find("4 thumbnails current, 0 missing"), std::string::npos) << output;
+}
+
 // The pictures the program shows, each once: a folder given twice (in another
 // letter case, as a host path, through a link) or inside another one given is
 // walked once, and a dangling link named like a picture is none.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_name_form.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -58,6 +59,8 @@ TEST(ToolOptionsTest, AcceptsProgramAndHostPaths) {
   config.SetDrives({"C: fixed " + config.Host("c"), "E: removable " + config.Host("e")});
   config.Host("c/Photos/1997");
   config.Host("e/MO");
+  config.Host("c/Zo\xC3\xAB");
+  const std::string zoe = "C:\\" + *win::HostNameToProgramName("Zo\xC3\xAB");
   struct Case {
     std::string argument;
     std::string program_path;  // empty: an error
@@ -71,6 +74,8 @@ TEST(ToolOptionsTest, AcceptsProgramAndHostPaths) {
       {config.Host("c/Photos") + "/1997/", "C:\\Photos\\1997"},
       {config.Host("c/Photos") + "/1997/../../Photos", "C:\\Photos"},
       {config.Host("e"), "E:\\"},
+      {"C:\\Zo\xC3\xAB", zoe},  // a name code page 932 lacks, typed or as a host path
+      {config.Host("c/Zo\xC3\xAB"), zoe},
       {"C:\\Missing", ""},
       {"Q:\\Photos", ""},                // no such drive
       {config.root(), ""},               // the host folder of no drive
