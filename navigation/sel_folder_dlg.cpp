@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kParentFontHeight = 12;
+constexpr win::UINT_PTR kWatchTimerId = 1;
+constexpr win::UINT kWatchMs = 500;
 
 bool IsDriveName(const std::string& drive) {
   return drive.size() == 2 && drive[1] == ':' && win::toupper(static_cast<unsigned char>(drive[0])) >= 'A' &&
@@ -85,7 +87,12 @@ void CSelFolderDlg::HideChooser() { OnCancel(); }
 void CSelFolderDlg::OnShowWindow(win::BOOL show, win::UINT status) {
   CDialog::OnShowWindow(show, status);
   g_sel_folder_shown = show ? 1 : 0;
-  if (!show) return;
+  if (!show) {
+    KillTimer(kWatchTimerId);
+    if (watch_) watch_->Stop();
+    return;
+  }
+  SetTimer(kWatchTimerId, kWatchMs);
   if (!title.empty()) SetWindowText(title.c_str());
   GoToPath(start_path);
 }
@@ -103,9 +110,35 @@ win::LRESULT CSelFolderDlg::WindowProc(win::UINT message, win::WPARAM wparam, wi
   return CDialog::WindowProc(message, wparam, lparam);
 }
 
+void CSelFolderDlg::OnTimer(win::UINT_PTR id) {
+  if (id == kWatchTimerId) FollowDiskChanges();
+  CDialog::OnTimer(id);
+}
+
+void CSelFolderDlg::FollowDiskChanges() {
+  if (!watch_ || !watch_->TakeChange()) return;
+  const std::string kept = selected;
+  const int top = list_.GetTopIndex();
+  ListFolder();
+  list_.SetTopIndex(top);
+  if (kept.empty()) {
+    list_.SetCurSel(0);
+  } else {
+    SelectNamed(kept);
+  }
+  SelectionChanged();
+}
+
 void CSelFolderDlg::ListFolder() {
   list_.ResetContent();
   const std::vector<std::string> entries = ListSubFolderEntries(drive, relative);
+  // The folder listed and each of its sub-folders, whose counts the lines show.
+  if (!watch_) watch_ = std::make_unique<win::FolderWatch>();
+  const std::string folder = drive + relative;
+  if (watch_->Watch(relative.empty() ? drive + "\\" : folder, win::WatchFor::kPicturesAndFolders)) {
+    for (const std::string& entry : entries)
+      watch_->Add(folder + "\\" + EntryName(entry), win::WatchFor::kPicturesAndFolders);
+  }
   Enable(IDC_SEL_UP, !relative.empty());
   if (relative.empty()) list_.AddString(RootEntry(CountFolder(drive)).c_str());
   for (const std::string& entry : entries) list_.AddString(entry.c_str());

@@ -6,10 +6,12 @@
 // on each drive until the program ends.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "navigation/key_list_box.h"
 #include "navigation/navigation_host.h"
+#include "platform/folder_watch.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dc.h"
 #include "platform/gui/dialog.h"
@@ -57,6 +59,11 @@ class CSelFolderDlg : public win::CDialog {
   void ChangeDrive(const std::string& new_drive);
   void Rename();
 
+  // While shown, the folders listed are watched: what another program adds,
+  // removes or renames there shows in the counts and lines at the next look
+  // (its own timer, every kWatchMs), the selection kept.
+  void FollowDiskChanges();
+
   win::LRESULT WindowProc(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) override;
   void OnShowWindow(win::BOOL show, win::UINT status) override;
 
@@ -66,6 +73,7 @@ class CSelFolderDlg : public win::CDialog {
   void OnCancel() override;
   void DoDataExchange(win::CDataExchange* dx) override;
   void OnPaint() override;
+  void OnTimer(win::UINT_PTR id) override;
 
  private:
   void ListFolder();
@@ -86,4 +94,5 @@ class CSelFolderDlg : public win::CDialog {
   win::CComboBox drives_;
   CParentFolderStatic parent_display_;
   win::CFont parent_font_;
+  std::unique_ptr<win::FolderWatch> watch_;
 };

@@ -286,4 +286,24 @@ TEST_F(SelFolderTest, RenameKeepsTheLineInPlaceAndFailsSilently) {
 }
 
 }  // namespace
+// While shown, the chooser follows what another program does in the folders it
+// lists: a picture copied in counts, a folder made shows, the selection stays.
+TEST_F(SelFolderTest, CountsAndLinesFollowTheDiskWhileShown) {
+  ShowAt("C:\\a\\x");
+  ASSERT_EQ(Lines(), (std::vector<std::string>{"    + b", "      x"}));
+  WriteHostFile(config_.Host("c/a/x") + "/new.jpg", "");
+  WriteHostFile(config_.Host("c/a/x") + "/OTHER.JPG", "");
+  WriteHostFile(config_.Host("c/a/x") + "/notes.txt", "");
+  config_.Host("c/a/w");
+  config_.Host("c/a/b/c/deeper");
+  dlg_->FollowDiskChanges();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"    + b", "      w", "  2   x"})) << "x counts its two pictures";
+  EXPECT_EQ(Current(), "  2   x");
+  EXPECT_EQ(dlg_->selected, "x");
+  // Nothing changed since: nothing is listed again.
+  list().SetCurSel(0);
+  dlg_->FollowDiskChanges();
+  EXPECT_EQ(Current(), "    + b");
+}
+
 }  // namespace nav_test
