@@ -159,15 +159,15 @@ TEST_F(BulkThumbDlgTest, ARunMakesTheMissingThumbnailsAndClosesItself) {
   EXPECT_EQ(statuses.back(), "作成中 ...     3 /    3");
   for (std::size_t i = 1; i < statuses.size(); ++i) EXPECT_LT(statuses[i - 1], statuses[i]);
   EXPECT_EQ(win::GetProfileString("JPEG_DATA", "FOLDER_OF_ROOT", ""), "C:\\P");
-  EXPECT_TRUE(host_.fatal_message.empty());
+  EXPECT_EQ(host_.broken_pictures, 0);
   EXPECT_EQ(FilesBelow(config_.Host("c/Thumbs")).size(), 3u);
 
   EXPECT_EQ(ScanOnce("C:\\P").missing, 0);
 }
 
 // "戻る" during a run lets the pictures in progress finish (one per thread) and
-// keeps every thumbnail made so far, each whole; a broken picture leaves the
-// fatal message for the view, shown once the dialog has closed.
+// keeps every thumbnail made so far, each whole; a broken picture gets its
+// placeholder, and the view is told of it once the dialog has closed.
 TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   constexpr int kPictures = 30;
   for (int i = 0; i < kPictures; ++i) MakePicture("c/P/p" + std::to_string(i + 10) + ".jpg", 640, 480);
@@ -222,16 +222,16 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
     if (d.ticks == 1) {
       d.Press(win::IDOK);
       EXPECT_EQ(d.jpeg_count(), kPictures + 1);
-      // A marker left by the broken picture stands for no thumbnail.
       EXPECT_EQ(d.missing_count() + static_cast<int>(kept), kPictures + 1);
       d.Press(win::IDOK);
     }
     return d.ticks < 600;
   };
   EXPECT_EQ(rest.DoModal(), win::IDCANCEL);
-  EXPECT_NE(host_.fatal_message.find("C:\\P\\p00.jpg\n\n...は壊れている可能性があります"), std::string::npos)
-      << host_.fatal_message;
-  // Every thumbnail, and the broken picture's marker or (reached before) its placeholder.
+  EXPECT_EQ(host_.broken_pictures, 1);
+  EXPECT_EQ(host_.broken_path, "C:\\P\\p00.jpg");
+  // Every thumbnail, the broken picture's a placeholder, and no marker.
+  EXPECT_EQ(thumbnails(), static_cast<std::size_t>(kPictures + 1));
   EXPECT_EQ(FilesBelow(store).size(), static_cast<std::size_t>(kPictures + 1));
 }
 

@@ -367,7 +367,6 @@ class StoreHost : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbs"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string&) override {}
 };
 
 TEST_F(ImageWndTest, EachExifOrientationIsShownUprightThroughItsSeededThumbnail) {

@@ -61,7 +61,7 @@ const char* Outcome(ThumbResult result) {
   switch (result) {
     case ThumbResult::kWritten: return "made";
     case ThumbResult::kPlaceholder: return "placeholder (an earlier attempt failed)";
-    case ThumbResult::kDecodeFailed: return "FAILED: cannot be decoded, its .Failed marker stays";
+    case ThumbResult::kBroken: return "FAILED: cannot be decoded, a black placeholder stands for it";
     case ThumbResult::kNotWritten: return "FAILED: the store refused the file";
   }
   return "";
@@ -170,13 +170,13 @@ int main(int argc, char** argv) {
 
   std::printf("made %d thumbnails", counts.made);
   if (counts.placeholders) std::printf(", %d placeholder%s", counts.placeholders, counts.placeholders == 1 ? "" : "s");
-  if (counts.failed) std::printf(", %d could not be decoded", counts.failed);
+  if (counts.broken) std::printf(", %d could not be decoded (black placeholders)", counts.broken);
   if (counts.not_written) std::printf(", %d could not be written", counts.not_written);
   std::printf(" in %.2f s with %d job%s\n", seconds, options.jobs, options.jobs == 1 ? "" : "s");
   if (counts.not_started) {
     std::printf("stopped: %d thumbnails not made\n", counts.not_started);
     return 130;  // as a shell reports a program ended by Ctrl-C
   }
-  if (counts.failed || counts.not_written) status = 1;
+  if (counts.broken || counts.not_written) status = 1;
   return status;
 }

@@ -164,23 +164,24 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
   for (const auto& size : sizes)
     for (int copy = 0; copy < 2; ++copy)
       MakePicture("P/" + std::string(copy ? "x/" : "") + "p" + std::to_string(n++) + ".jpg", size[0], size[1]);
-  mivu_test::WriteHostFile(config_.Host("c/P") + "/broken.jpg", "not a JPEG file");
+  int broken = 0;
+  for (const jpeg_fixture::UndecodableFile& file : jpeg_fixture::UndecodableFiles())
+    mivu_test::WriteHostFile(config_.Host("c/P") + "/broken" + std::to_string(broken++) + ".jpg", file.bytes);
   // Copies of one picture in two folders share a thumbnail file, made once.
   MakePicture("P/copy.jpg", 200, 150);
   fs::copy_file(config_.Host("c/P") + "/copy.jpg", config_.Host("c/P/x") + "/copy.jpg");
   for (const char* folder : {"c/P", "c/P/x"}) SetHostTime(config_.Host(folder) + "/copy.jpg", kJpegTime + 20);
 
   std::vector<PictureCheck> missing = Scan("C:\\P");
-  ASSERT_EQ(missing.size(), 15u);
+  ASSERT_EQ(missing.size(), 18u);
   EXPECT_EQ(RemoveSharedThumbnails(missing), 1);
-  ASSERT_EQ(missing.size(), 14u);
+  ASSERT_EQ(missing.size(), 17u);
   const BatchCounts one = MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 1, nullptr);
   EXPECT_EQ(one.made, 13);
-  EXPECT_EQ(one.failed, 1);
+  EXPECT_EQ(one.broken, 4);
   const std::map<std::string, std::string> by_one = StoreFiles();
-  EXPECT_EQ(by_one.size(), 14u);  // 13 thumbnails and the broken file's marker
-  for (const auto& [name, bytes] : by_one)
-    EXPECT_EQ(bytes.size(), name.ends_with(".Failed") ? 0u : 15798u) << name;
+  EXPECT_EQ(by_one.size(), 17u);  // 13 thumbnails and the broken files' placeholders, no marker
+  for (const auto& [name, bytes] : by_one) EXPECT_EQ(bytes.size(), 15798u) << name;
 
   fs::remove_all(config_.Host("c/Thumbs"));
   for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
@@ -190,14 +191,14 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
     EXPECT_EQ(done, last_done + 1);
     last_done = done;
   });
-  EXPECT_EQ(calls, 14);
+  EXPECT_EQ(calls, 17);
   EXPECT_EQ(four.made, 13);
-  EXPECT_EQ(four.failed, 1);
+  EXPECT_EQ(four.broken, 4);
   EXPECT_TRUE(StoreFiles() == by_one);
 
   int current = 0;
-  EXPECT_EQ(Scan("C:\\P", &current).size(), 1u);  // the broken one
-  EXPECT_EQ(current, 14);
+  EXPECT_EQ(Scan("C:\\P", &current).size(), 0u);
+  EXPECT_EQ(current, 18);
 }
 
 TEST_F(MivuThumbsTest, AStoppedBatchFinishesThePicturesInProgressAndLeavesNoMarker) {
@@ -247,7 +248,7 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
   const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 2, nullptr);
   EXPECT_EQ(counts.made, 4);
   EXPECT_TRUE(counts.local_store_made);
-  EXPECT_TRUE(counts.fatal_message.empty());
+  EXPECT_EQ(counts.broken, 0);
   EXPECT_EQ(StoreFiles().size(), 1u);  // the fixed drive's picture only
   int on_disk = 0;
   for (const auto& item : fs::recursive_directory_iterator(config_.Host("e/Thumbnails")))
@@ -273,14 +274,14 @@ TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   EXPECT_FALSE(fs::exists(config_.Host("c") + "/New"));  // listing writes nothing
 
   EXPECT_EQ(RunTool("--jobs 2 'C:\\P'", &output), 1) << output;
-  EXPECT_NE(output.find("C:\\P\\broken.jpg: FAILED"), std::string::npos) << output;
-  EXPECT_NE(output.find("made 2 thumbnails, 1 could not be decoded"), std::string::npos) << output;
+  EXPECT_NE(output.find("C:\\P\\broken.jpg: FAILED: cannot be decoded, a black placeholder stands for it"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("made 2 thumbnails, 1 could not be decoded (black placeholders)"), std::string::npos)
+      << output;
   EXPECT_TRUE(fs::is_directory(config_.Host("c") + "/New/Store/z"));
 
-  // The next run writes the placeholder for the broken file.
-  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
-  EXPECT_NE(output.find("1 missing"), std::string::npos) << output;
-  EXPECT_NE(output.find("1 placeholder"), std::string::npos) << output;
+  // The placeholder counts as the broken file's thumbnail: nothing is left to make.
   EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
   EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
 
