@@ -100,10 +100,10 @@ void CMivuDoc::Serialize(win::CArchive& ar) {
     command_line_folder_ = path;
     return;
   }
-  std::string folder, base;
-  SplitPath(path, &folder, &base);
+  std::string folder;
+  SplitPath(path, &folder, nullptr);
   command_line_folder_ = folder;
-  command_line_name_ = base;
+  command_line_name_ = path.substr(folder.empty() ? 0 : folder.size() + 1);
 }
 
 std::string CMivuDoc::TakeCommandLineFolder() {

@@ -26,7 +26,7 @@ class CMivuDoc : public win::CDocument {
   void Serialize(win::CArchive& ar) override;
   // The folder of that file, taken (and emptied) by the view's set-up.
   std::string TakeCommandLineFolder();
-  // The picture named on the command line (without ".jpg"), to be current in its folder.
+  // The picture named on the command line (its file name), to be current in its folder.
   std::string TakeCommandLineName();
 
   FolderTable& table() { return *table_; }

@@ -123,7 +123,7 @@ void RemoveEntry(FolderTable& table, const StoreSettings& settings, int& index, 
   entry.picture.shrink_to_fit();
   entry.info_trailer = nullptr;
 
-  const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
+  const std::string jpeg_path = table.open_folder + "\\" + PictureFileName(entry);
   const std::string thumbnail_path = GetThumbnailPath(table, settings, entry);
   table.changed = 1;
   win::_unlink(jpeg_path.c_str());

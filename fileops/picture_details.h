@@ -11,12 +11,12 @@ enum class RenameOutcome {
   kRefused,    // the name does not fit an entry or a file name, or the rename failed
 };
 
-// Whether name + ".jpg" fits an entry and is a file name every drive can hold: not
+// Whether name + ".jpeg" fits an entry and is a file name every drive can hold: not
 // empty, no control characters, none of \ / : * ? " < > |, whole double-byte
 // characters, and a form on the host.
 bool IsUsablePictureName(const std::string& name);
 
-// Renames the picture of entry index to new_name + ".jpg". Only once the picture
+// Renames the picture of entry index to new_name and its extension. Only once the picture
 // has its new name does the entry take it, and its thumbnail (wherever the lookup
 // finds it) and, in the scrapbook, its back-reference follow.
 RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,

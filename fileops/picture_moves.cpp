@@ -10,17 +10,15 @@ namespace {
 
 constexpr int kSendBackMessageMs = 1000;
 
-std::string PictureFileName(const ImageEntry& entry) { return std::string(entry.name) + ".jpg"; }
-
 bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }
 
 // The move of a picture that left the scrapbook, and its back-reference
 // removed, as the journal needs them to put both back.
 void RecordMoveAndRemoveBackReference(const FolderTable& table, const StoreSettings& settings, const ImageEntry& entry,
                               const std::string& target_folder) {
-  const std::string path = BackReferencePath(settings.scrapbook_folder, entry.name);
+  const std::string path = BackReferencePath(settings.scrapbook_folder, entry.name, entry.extension);
   std::string origin;
-  const bool had = ReadBackReference(settings.scrapbook_folder, entry.name, &origin) != 0;
+  const bool had = ReadBackReference(settings.scrapbook_folder, entry.name, entry.extension, &origin) != 0;
   RecordMove(table.open_folder, target_folder, PictureFileName(entry),
              had ? BackReferenceChange::kRemoved : BackReferenceChange::kNone, path, origin);
   win::_unlink(path.c_str());
@@ -53,10 +51,10 @@ int MoveEntryToScrapbook(FolderTable& table, const StoreSettings& settings, int&
   if (!ValidIndex(table, index)) return 0;
   const ImageEntry& entry = table.entries[index];
   if (MoveImageFile(table.open_folder, settings.scrapbook_folder, PictureFileName(entry)) != 1) return 0;
-  const int written = WriteBackReference(settings.scrapbook_folder, entry.name, table.open_folder);
+  const int written = WriteBackReference(settings.scrapbook_folder, entry.name, entry.extension, table.open_folder);
   RecordMove(table.open_folder, settings.scrapbook_folder, PictureFileName(entry),
              written ? BackReferenceChange::kWritten : BackReferenceChange::kNone,
-             BackReferencePath(settings.scrapbook_folder, entry.name), table.open_folder);
+             BackReferencePath(settings.scrapbook_folder, entry.name, entry.extension), table.open_folder);
   RemoveEntry(table, settings, index, 0, listener);
   return 1;
 }
@@ -72,7 +70,7 @@ int SendEntryBack(FolderTable& table, const StoreSettings& settings, int& index,
   if (!ValidIndex(table, index)) return 0;
   const ImageEntry& entry = table.entries[index];
   std::string origin;
-  if (!ReadBackReference(settings.scrapbook_folder, entry.name, &origin)) {
+  if (!ReadBackReference(settings.scrapbook_folder, entry.name, entry.extension, &origin)) {
     ShowMessageLine("元のフォルダ名を取得できませんでした", kSendBackMessageMs);
     return 0;
   }

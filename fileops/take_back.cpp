@@ -34,14 +34,9 @@ bool SameFolder(const std::string& a, const std::string& b) { return win::_mbsic
 
 bool Exists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
 
-std::string WithoutJpg(const std::string& file_name) {
-  return file_name.size() > 4 ? file_name.substr(0, file_name.size() - 4) : file_name;
-}
-
 int FindEntry(const FolderTable& table, const std::string& file_name) {
-  const std::string base = WithoutJpg(file_name);
   for (int i = 0; i < table.count; ++i)
-    if (win::_mbsicmp(table.entries[i].name, base.c_str()) == 0) return i;
+    if (win::_mbsicmp(PictureFileName(table.entries[i]).c_str(), file_name.c_str()) == 0) return i;
   return -1;
 }
 
@@ -206,7 +201,7 @@ int TakeBackNewestAction(CUndoJournal& journal, TakeBackHost& host) {
     host.TellRefusal(shown_name, outcome.reason);
     return 0;
   }
-  if (SameFolder(host.Table().open_folder, action->folder)) host.ShowEntryAgain(WithoutJpg(action->name));
+  if (SameFolder(host.Table().open_folder, action->folder)) host.ShowEntryAgain(action->name);
   return 1;
 }
 

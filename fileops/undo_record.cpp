@@ -75,7 +75,7 @@ void DeleteEntry(FolderTable& table, const StoreSettings& settings, int& index, 
   UndoAction action;
   action.kind = UndoKind::kDelete;
   action.folder = table.open_folder;
-  action.name = std::string(entry.name) + ".jpg";
+  action.name = PictureFileName(entry);
   const std::string jpeg_path = action.folder + "\\" + action.name;
   NoteStatus(action, jpeg_path);
   action.thumbnail_path = GetThumbnailPath(table, settings, entry);

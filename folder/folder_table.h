@@ -6,8 +6,10 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "folder/picture_name.h"
 #include "platform/wintypes.h"
 
 // The longest file name a file system gives; a base name is held whole so that
@@ -23,7 +25,8 @@ struct ImageEntry {
   ImageEntry(ImageEntry&&) = default;
   ImageEntry& operator=(ImageEntry&&) = default;
 
-  char name[kMaxNameBytes + 1] = {};  // file name without ".jpg", Shift-JIS
+  char name[kMaxNameBytes + 1] = {};  // file name without its extension, Shift-JIS
+  PictureExtension extension = PictureExtension::kJpg;
   char tag[kThumbTagLength + 1] = {};
   // The whole thumbnail file, read by grid painting; empty until then.
   std::vector<unsigned char> picture;
@@ -75,6 +78,15 @@ struct FolderTable {
   std::string open_folder;     // no trailing backslash
   EntrySlots entries;
 };
+
+// The entry's file name: its name and its extension.
+std::string PictureFileName(const ImageEntry& entry);
+// Whether file_name is the entry's file name: its name byte for byte, and its
+// extension in any case.
+bool IsEntryFile(const ImageEntry& entry, std::string_view file_name);
+// The first of entries 0 … count − 1 whose file name is name, else the first whose
+// name (without extension) is name; −1 when none is.
+int FindEntryNamed(const FolderTable& table, const std::string& name);
 
 // The three letters a … z from the JPEG's size and creation time (a signed 32-bit sum),
 // followed by a NUL.

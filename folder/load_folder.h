@@ -25,13 +25,14 @@ class FolderLoadListener {
   virtual void RepaintAll() = 0;
 };
 
-// Rebuilds the (cleared) table from table.open_folder: every "*.jpg" file, in
+// Rebuilds the (cleared) table from table.open_folder: every picture file, in
 // case-insensitive order of their names, each with its status, tag and whether its
 // thumbnail is current. A file whose status cannot be read is left out.
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener);
 
-// Adds the file name + ".jpg" of the open folder at the end of the table and makes
-// it current. Returns 0 (and changes nothing) when the name is longer than an
-// entry holds or the file's status cannot be read.
-int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
+// Adds the picture file_name (with its extension) of the open folder at the end
+// of the table and makes it current. Returns 0 (and changes nothing) when the
+// name is no picture's, is longer than an entry holds or the file's status
+// cannot be read.
+int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* file_name,
                 FolderLoadListener& listener);

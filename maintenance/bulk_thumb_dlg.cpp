@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell_utils.h"
+#include "folder/picture_name.h"
 #include "maintenance/maintenance_text.h"
 #include "platform/folder_walk.h"
 #include "platform/gui/common_dialogs.h"
@@ -107,14 +108,16 @@ void CBulkThumbDlg::Scan() {
 
   // The walk draws the folder it enters now and then, left-aligned as the
   // folders come.
-  win::FolderTreeWalk walk("*.jpg");
+  win::FolderTreeWalk walk(kPictureSearchPattern);
   walk.Walk(target_folder_,
             maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); }));
   folder_count_ = static_cast<int>(walk.folders().size());
-  jpeg_count_ = static_cast<int>(walk.files().size());
+  std::vector<win::WalkedFile> pictures = walk.TakeFiles();
+  KeepPictureFiles(pictures);
+  jpeg_count_ = static_cast<int>(pictures.size());
 
   const ThumbnailCheckStores stores(host_.MainStore(), host_.UseLocalFolder());
-  for (PictureCheck& check : CheckPictures(walk.files(), stores, jobs))
+  for (PictureCheck& check : CheckPictures(pictures, stores, jobs))
     if (!check.current) missing_.push_back(std::move(check));
   // Copies of one picture share one thumbnail file, which is made once.
   RemoveSharedThumbnails(missing_);

@@ -186,8 +186,8 @@ void CThumbMaker::MakeNextThumbnail(FolderTable& table, ThumbStepView& view) {
 
   ImageEntry& entry = table.entries[static_cast<std::size_t>(next_entry_)];
   if (!entry.thumbnail_made) {
-    const std::string jpeg_path = table.open_folder + "\\" + entry.name + ".jpg";
-    MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry.name, entry.tag).c_str());
+    const std::string jpeg_path = table.open_folder + "\\" + PictureFileName(entry);
+    MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry).c_str());
     // Also after a failure, so that the step does not retry the picture in this run.
     entry.thumbnail_made = 1;
     view.SelectEntry(next_entry_);

@@ -26,7 +26,7 @@ struct ThumbStore {
 // One picture to make.
 struct ThumbOrder {
   int index = 0;              // the entry's index when ordered; sets the order of work
-  std::string name;           // the entry's name, which finds it again if entries moved
+  std::string name;           // the entry's file name, which finds it again if entries moved
   std::string jpeg_path;      // "folder\name.jpg"
   std::string relative_name;  // "\c\name-tag.bmp"
 };

@@ -183,8 +183,10 @@ class CMivuView : public win::CScrollView,
   unsigned tick_count() const { return tick_count_; }
   // The status text of the current entry, as SelectEntry shows it.
   std::string CurrentEntryStatus() const;
-  // The current entry's name; empty for an empty folder.
+  // The current entry's name (without its extension), and its file name; empty
+  // for an empty folder. The file name tells "a.jpg" from "a.jpeg".
   std::string CurrentEntryName() const;
+  std::string CurrentEntryFileName() const;
 
  private:
   FolderTable& table() const;

@@ -32,7 +32,7 @@ void CMivuView::ShowImageInfoDialog() {
     dialog.mirror = (code / 2) % 2;
     dialog.upside_down = code % 2;
   }
-  const std::string kept_name = std::string(entry.name) + ".jpg";
+  const std::string kept_name = PictureFileName(entry);
   const int result = dialog.DoModal();
   // A new name was given at once; the grid and the status line follow it.
   const bool renamed = dialog.file_name != kept_name;

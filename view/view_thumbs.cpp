@@ -27,7 +27,7 @@ constexpr char kSeveralBroken[] = "表示できない画像が %d 枚ありま�
 // The entry a result is for: at its index still, or moved down by as many places
 // as entries before it were removed (new entries are appended at the end).
 int FindEntry(const FolderTable& table, int index, const std::string& name) {
-  const auto is_it = [&](int i) { return name == table.entries[static_cast<std::size_t>(i)].name; };
+  const auto is_it = [&](int i) { return IsEntryFile(table.entries[static_cast<std::size_t>(i)], name); };
   for (int i = std::min(index, table.count - 1); i >= 0; --i)
     if (is_it(i)) return i;
   for (int i = std::max(index + 1, 0); i < table.count; ++i)
@@ -52,9 +52,9 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
   std::vector<ThumbOrder> orders;
   for (int i = 0; i < t.count; ++i) {
     const ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
-    if (entry.thumbnail_made || arrived.contains(entry.name)) continue;
-    orders.push_back(ThumbOrder{i, entry.name, t.open_folder + "\\" + entry.name + ".jpg",
-                                ThumbnailRelativeName(entry.name, entry.tag)});
+    const std::string file_name = PictureFileName(entry);
+    if (entry.thumbnail_made || arrived.contains(file_name)) continue;
+    orders.push_back(ThumbOrder{i, file_name, t.open_folder + "\\" + file_name, ThumbnailRelativeName(entry)});
   }
   if (orders.empty()) return;
   if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
@@ -86,8 +86,8 @@ void CMivuView::CollectThumbnails(bool draw_cells) {
   }
   const FolderTable& t = table();
   if (last_shown >= 0) {
-    std::string progress = FormatText(" %4d/%4d  ...  %s.jpg", last_shown + 1, t.count,
-                                      t.entries[static_cast<std::size_t>(last_shown)].name);
+    std::string progress = FormatText(" %4d/%4d  ...  %s", last_shown + 1, t.count,
+                                      PictureFileName(t.entries[static_cast<std::size_t>(last_shown)]).c_str());
     if (broken_pictures_ > 0) progress += FormatText(kBrokenSoFar, broken_pictures_, last_broken_picture_.c_str());
     SetStatusText("%s", progress.c_str());
   }
@@ -120,7 +120,7 @@ int CMivuView::ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell) {
   if (index < 0) return -1;  // removed meanwhile
   if (done.result == ThumbResult::kBroken) {
     ++broken_pictures_;
-    last_broken_picture_ = std::string(t.entries[static_cast<std::size_t>(index)].name) + ".jpg";
+    last_broken_picture_ = PictureFileName(t.entries[static_cast<std::size_t>(index)]);
   }
   // Also after a failure, so that the picture is not tried again in this run.
   t.entries[static_cast<std::size_t>(index)].thumbnail_made = 1;

@@ -95,7 +95,7 @@ void CImageInfoDlg::DoDataExchange(win::CDataExchange* dx) {
 win::BOOL CImageInfoDlg::OnInitDialog() {
   SetWindowPos(&wndTopMost, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
   folder_path = table_.open_folder;
-  file_name = std::string(entry->name) + ".jpg";
+  file_name = PictureFileName(*entry);
   const unsigned char* trailer = entry->info_trailer;
   picture_size_text = FormatText("%dx%d", trailer != nullptr ? TrailerFullWidth(trailer) : 0,
                                  trailer != nullptr ? TrailerFullHeight(trailer) : 0);
@@ -159,7 +159,7 @@ void CImageInfoDlg::DrawPreview() {
 
   const int mode = failed_mark ? -1 : OrientationModeFromCode(rotation * 4 + mirror * 2 + upside_down);
   if (!preview) {
-    const std::string path = table_.open_folder + "\\" + entry->name + ".jpg";
+    const std::string path = table_.open_folder + "\\" + PictureFileName(*entry);
     win::SIZE full{0, 0};
     win::SIZE decoded{rw, rh};
     preview = LoadJpegImage(path.c_str(), &full, &decoded, mode);
@@ -211,8 +211,8 @@ void CImageInfoDlg::ChooseDestination() {
 }
 
 void CImageInfoDlg::StartEditor() {
-  const char* format = editor_.add_quotation ? "\"%s\\%s.jpg\"" : "%s\\%s.jpg";
-  const std::string path = FormatText(format, table_.open_folder.c_str(), entry->name);
+  const char* format = editor_.add_quotation ? "\"%s\\%s\"" : "%s\\%s";
+  const std::string path = FormatText(format, table_.open_folder.c_str(), PictureFileName(*entry).c_str());
   // Not waited for; a program that does not start is not told.
   const char* program = editor_.program.c_str();
   win::_spawnl(win::_P_NOWAIT, program, program, path.c_str(), nullptr);
@@ -235,7 +235,7 @@ void CImageInfoDlg::RenamePicture() {
                                                          : "ファイル名を変更できませんでした",
                     kPopupMs);
   }
-  file_name = std::string(entry->name) + ".jpg";
+  file_name = PictureFileName(*entry);
   ShowTitle();
   OnPaint();
   DrawPreview();

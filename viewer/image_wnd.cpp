@@ -23,7 +23,7 @@ namespace {
 constexpr win::UINT kNoMoveSizeActivate = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
 
 std::string EntryPath(const FolderTable& table, int index) {
-  return table.open_folder + "\\" + table.entries[static_cast<std::size_t>(index)].name + ".jpg";
+  return table.open_folder + "\\" + PictureFileName(table.entries[static_cast<std::size_t>(index)]);
 }
 
 bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }

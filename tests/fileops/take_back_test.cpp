@@ -178,7 +178,7 @@ TEST_F(TakeBackTest, ThreeActionsComeBackNewestFirstAndTheGridFollows) {
   EXPECT_TRUE(fs::exists(Host("Sorted/1.jpg")));
   ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
   EXPECT_TRUE(fs::exists(Host("Photos/1.jpg")));
-  EXPECT_EQ(host_.shown_again, (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(host_.shown_again, (std::vector<std::string>{"2.jpg", "1.jpg"}));
   EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F(TakeBackTest, ARenameComesBackWithItsThumbnail) {
   EXPECT_FALSE(fs::exists(Host("Photos/new.jpg")));
   EXPECT_EQ(ReadHostFile(Host("Thumbnails/a/old-abc.bmp")), "thumbnail");
   EXPECT_EQ(ReadHostFile(Host("ScrapBook/old.src")), "C:\\Origin");
-  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old"});
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old.jpg"});
 }
 
 TEST_F(TakeBackTest, ADeleteComesBackFromTheTrashWithItsThumbnail) {
@@ -239,7 +239,7 @@ TEST_F(TakeBackTest, ADeleteComesBackFromTheTrashWithItsThumbnail) {
   EXPECT_EQ(Facts(thumbnail), thumbnail_before);
   EXPECT_FALSE(fs::exists(config_.data_home() + "/Trash/info/gone.jpg.trashinfo"));
   EXPECT_TRUE(fs::is_empty(config_.config_folder() + "/undo"));  // the copy is needed no more
-  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"gone"});
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"gone.jpg"});
 }
 
 TEST_F(TakeBackTest, WhatCannotComeBackIsRefusedAndTheActionBeforeStaysReachable) {

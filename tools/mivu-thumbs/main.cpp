@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/shell_utils.h"
+#include "folder/picture_name.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
 #include "platform/folder_walk.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
 
   // One walk over all folders given: a folder given twice, or inside another one
   // given, is walked once.
-  win::FolderTreeWalk walk("*.jpg");
+  win::FolderTreeWalk walk(kPictureSearchPattern);
   for (const std::string& argument : options.folders) {
     std::string error;
     const std::string root = FolderArgumentToProgramPath(argument, &error);
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   const int folder_count = static_cast<int>(walk.folders().size());
-  const std::vector<win::WalkedFile> jpegs = walk.TakeFiles();
+  std::vector<win::WalkedFile> jpegs = walk.TakeFiles();
+  KeepPictureFiles(jpegs);
 
   // Made before the checks, which otherwise look for each thumbnail in a folder
   // that does not exist yet.
