@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <regex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,30 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
     for (const PictureCheck& check : CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", use_local), 1))
       EXPECT_TRUE(check.current) << check.jpeg_path << " " << use_local;
   win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
+}
+
+// "*.jpeg" and "*.jpe" pictures get thumbnails as "*.jpg" ones do, each its own:
+// a.jpg keeps the name it always had, a.jpeg's ends in its extension.
+TEST_F(MivuThumbsTest, JpegAndJpePicturesGetThumbnailsOfTheirOwn) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  for (const char* name : {"P/a.jpg", "P/a.jpeg", "P/b.JPE", "P/c.jpx"}) MakePicture(name, 64, 48);
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("1 folders, 3 pictures: 0 thumbnails current, 3 missing"), std::string::npos) << output;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : StoreFiles()) {
+    EXPECT_EQ(bytes.size(), 15798u) << name;
+    names.push_back(fs::path(name).filename().string());
+  }
+  ASSERT_EQ(names.size(), 3u);
+  for (const char* form : {"a-[a-z]{3}\\.bmp", "a-[a-z]{3}\\.jpeg\\.bmp", "b-[a-z]{3}\\.jpe\\.bmp"}) {
+    const std::regex pattern(form);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& n) { return std::regex_match(n, pattern); }),
+              1)
+        << form;
+  }
+  EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
 }
 
 TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
