@@ -9,15 +9,13 @@
 
 namespace {
 
-// The longest extension a picture has, ".jpeg": a name that fits it fits every kind.
-constexpr std::size_t kExtensionBytes = 5;
-
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 }  // namespace
 
-bool IsUsablePictureName(const std::string& name) {
-  if (name.empty() || name.size() + kExtensionBytes > static_cast<std::size_t>(kMaxNameBytes)) return false;
+bool IsUsablePictureName(const std::string& name, PictureExtension extension) {
+  if (name.empty() || name.size() + ExtensionText(extension).size() > static_cast<std::size_t>(kMaxNameBytes))
+    return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
     if (win::IsLeadByte(c)) {
@@ -32,8 +30,9 @@ bool IsUsablePictureName(const std::string& name) {
 
 RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, int index,
                             const std::string& new_name) {
-  if (index < 0 || index >= table.count || !IsUsablePictureName(new_name)) return RenameOutcome::kRefused;
+  if (index < 0 || index >= table.count) return RenameOutcome::kRefused;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
+  if (!IsUsablePictureName(new_name, entry.extension)) return RenameOutcome::kRefused;
   const std::string old_name = entry.name;
   // The picture keeps its kind of extension.
   const std::string extension(ExtensionText(entry.extension));
