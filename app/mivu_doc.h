@@ -17,7 +17,7 @@ class CMivuDoc : public win::CDocument {
   // scrapbook and the drive's own store, and records an ordinary folder as the
   // one to open at the next start.
   void OpenFolder(std::string path);
-  // Adds the open folder's file name + ".jpg" at the end of the table, current.
+  // Adds the open folder's picture file_name (with its extension) at the end of the table, current.
   int AppendEntry(const char* name);
   std::string GetThumbnailPath(ImageEntry& entry);
   StoreSettings store_settings() const;
