@@ -42,8 +42,8 @@ RenameOutcome RenamePicture(FolderTable& table, const StoreSettings& settings, i
 
   // The thumbnail the entry uses now, in whichever store the lookup finds it.
   const std::string old_thumbnail = GetThumbnailPath(table, settings, entry);
-  const std::string store = old_thumbnail.substr(0, old_thumbnail.size() -
-                                                        ThumbnailRelativeName(entry).size());
+  const std::string store =
+      old_thumbnail.substr(0, old_thumbnail.size() - ThumbnailRelativeName(entry).size());
   if (win::rename(old_path.c_str(), new_path.c_str()) != 0) return RenameOutcome::kRefused;
 
   std::memcpy(entry.name, new_name.c_str(), new_name.size() + 1);

@@ -51,7 +51,8 @@ int MoveEntryToScrapbook(FolderTable& table, const StoreSettings& settings, int&
   if (!ValidIndex(table, index)) return 0;
   const ImageEntry& entry = table.entries[index];
   if (MoveImageFile(table.open_folder, settings.scrapbook_folder, PictureFileName(entry)) != 1) return 0;
-  const int written = WriteBackReference(settings.scrapbook_folder, entry.name, entry.extension, table.open_folder);
+  const int written =
+      WriteBackReference(settings.scrapbook_folder, entry.name, entry.extension, table.open_folder);
   RecordMove(table.open_folder, settings.scrapbook_folder, PictureFileName(entry),
              written ? BackReferenceChange::kWritten : BackReferenceChange::kNone,
              BackReferencePath(settings.scrapbook_folder, entry.name, entry.extension), table.open_folder);

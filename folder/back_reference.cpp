@@ -10,7 +10,8 @@ namespace {
 constexpr char kOtherPictureSuffix[] = ".from";
 }  // namespace
 
-std::string BackReferencePath(const std::string& scrapbook_folder, const char* name, PictureExtension extension) {
+std::string BackReferencePath(const std::string& scrapbook_folder, const char* name,
+                              PictureExtension extension) {
   if (extension == PictureExtension::kJpg) return scrapbook_folder + "\\" + name + ".src";
   return scrapbook_folder + "\\" + name + std::string(ExtensionText(extension)) + kOtherPictureSuffix;
 }

@@ -12,7 +12,8 @@
 constexpr int kMaxBackReferenceBytes = 259;
 
 // "scrapbook\name.src", or "scrapbook\name.jpeg.from" for another kind of picture.
-std::string BackReferencePath(const std::string& scrapbook_folder, const char* name, PictureExtension extension);
+std::string BackReferencePath(const std::string& scrapbook_folder, const char* name,
+                              PictureExtension extension);
 
 // Replaces the picture's back-reference with origin_folder. A file or link of
 // that name is removed first and the new file is created, never followed, so

@@ -16,8 +16,8 @@ constexpr std::array<std::pair<PictureExtension, std::string_view>, 3> kExtensio
 // Whether the name's last bytes are the extension in any case. An extension is
 // ASCII, and a trail byte is never '.', so the last bytes are whole characters.
 bool EndsInExtension(std::string_view name, std::string_view extension) {
-  return name.size() >= extension.size() &&
-         win::_strnicmp(name.data() + name.size() - extension.size(), extension.data(), extension.size()) == 0;
+  return name.size() >= extension.size() && win::_strnicmp(name.data() + name.size() - extension.size(),
+                                                           extension.data(), extension.size()) == 0;
 }
 
 }  // namespace

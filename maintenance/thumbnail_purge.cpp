@@ -39,7 +39,8 @@ std::string FixedDriveLetters() {
 NeededThumbnails::NeededThumbnails(const std::vector<win::WalkedFile>& jpegs) {
   names_.reserve(jpegs.size());
   for (const win::WalkedFile& jpeg : jpegs) {
-    const std::optional<PictureName> parts = SplitPictureName(std::string_view(jpeg.path).substr(jpeg.name_start));
+    const std::optional<PictureName> parts =
+        SplitPictureName(std::string_view(jpeg.path).substr(jpeg.name_start));
     if (!parts) continue;
     char tag[kThumbTagLength + 1];
     ThumbTag(jpeg.size, jpeg.ctime, tag);

@@ -83,7 +83,8 @@ struct DecodeNotes {
 void CountMessageSilently(j_common_ptr cinfo, int msg_level) {
   if (msg_level >= 0) return;
   ++cinfo->err->num_warnings;
-  if (cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JumpingErrorManager*>(cinfo->err)->ended_early = true;
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JumpingErrorManager*>(cinfo->err)->ended_early = true;
 }
 
 bool IsInkColorSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }

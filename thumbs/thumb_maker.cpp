@@ -61,7 +61,8 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
   win::SIZE full_size, decoded_size;
   int exif_orientation = 0;
   const bool seed = host_->SeedOrientationFromExif();
-  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_, seed ? &exif_orientation : nullptr)) {
+  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_,
+                              seed ? &exif_orientation : nullptr)) {
     // A picture moved or deleted since it was listed is not broken: nothing to make.
     if (win::_access(jpeg_path, 0) != 0) {
       if (marked) win::_unlink(marker_path.c_str());

@@ -38,10 +38,10 @@ class ThumbStepView {
 };
 
 enum class ThumbResult {
-  kWritten,       // a thumbnail of the picture
-  kPlaceholder,   // an earlier attempt had not finished: a black placeholder
-  kBroken,        // the picture cannot be decoded: a black placeholder, made at once
-  kNotWritten,    // the store refused the file (no sub-folder, a name too long …), or the picture has gone
+  kWritten,      // a thumbnail of the picture
+  kPlaceholder,  // an earlier attempt had not finished: a black placeholder
+  kBroken,       // the picture cannot be decoded: a black placeholder, made at once
+  kNotWritten,   // the store refused the file (no sub-folder, a name too long …), or the picture has gone
 };
 
 // Work storage whose bytes start undefined: filling megabytes that a small

@@ -195,7 +195,8 @@ void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
     win::RECT label{cell.left + l.c6, cell.top - 1, cell.right - l.c6, image.top};
     // A "*.jpg" picture is shown by its name alone; another kind keeps its
     // extension, so that "a.jpg" and "a.jpeg" are told apart.
-    std::string name = entry.extension == PictureExtension::kJpg ? std::string(entry.name) : PictureFileName(entry);
+    std::string name =
+        entry.extension == PictureExtension::kJpg ? std::string(entry.name) : PictureFileName(entry);
     if (entry.removable_store) name += "*";
     dc.SetTextColor(text_color);
     dc.DrawText(name, &label, win::DT_RIGHT);

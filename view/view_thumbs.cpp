@@ -54,7 +54,8 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
     const ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
     const std::string file_name = PictureFileName(entry);
     if (entry.thumbnail_made || arrived.contains(file_name)) continue;
-    orders.push_back(ThumbOrder{i, file_name, t.open_folder + "\\" + file_name, ThumbnailRelativeName(entry)});
+    orders.push_back(
+        ThumbOrder{i, file_name, t.open_folder + "\\" + file_name, ThumbnailRelativeName(entry)});
   }
   if (orders.empty()) return;
   if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
@@ -86,9 +87,11 @@ void CMivuView::CollectThumbnails(bool draw_cells) {
   }
   const FolderTable& t = table();
   if (last_shown >= 0) {
-    std::string progress = FormatText(" %4d/%4d  ...  %s", last_shown + 1, t.count,
-                                      PictureFileName(t.entries[static_cast<std::size_t>(last_shown)]).c_str());
-    if (broken_pictures_ > 0) progress += FormatText(kBrokenSoFar, broken_pictures_, last_broken_picture_.c_str());
+    std::string progress =
+        FormatText(" %4d/%4d  ...  %s", last_shown + 1, t.count,
+                   PictureFileName(t.entries[static_cast<std::size_t>(last_shown)]).c_str());
+    if (broken_pictures_ > 0)
+      progress += FormatText(kBrokenSoFar, broken_pictures_, last_broken_picture_.c_str());
     SetStatusText("%s", progress.c_str());
   }
   if (arrived_thumbnails_.empty() && thumb_workers_->idle()) {

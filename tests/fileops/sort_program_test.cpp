@@ -207,7 +207,8 @@ TEST_F(SortProgramTest, AJpgAndAJpegOfOneNameGoToTheScrapbookAndBackEachOnItsOwn
   ASSERT_EQ(table().count, 3);  // a.jpeg, a.jpg, b.JPE
   const auto file_names = [&] {
     std::vector<std::string> names;
-    for (int i = 0; i < table().count; ++i) names.push_back(PictureFileName(table().entries[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < table().count; ++i)
+      names.push_back(PictureFileName(table().entries[static_cast<std::size_t>(i)]));
     return names;
   };
   EXPECT_EQ(file_names(), (std::vector<std::string>{"a.jpeg", "a.jpg", "b.jpe"}));
@@ -225,7 +226,7 @@ TEST_F(SortProgramTest, AJpgAndAJpegOfOneNameGoToTheScrapbookAndBackEachOnItsOwn
   TickUntilIdle();
   ASSERT_EQ(view->scrapbook_shown, 1);
   EXPECT_EQ(file_names(), (std::vector<std::string>{"a.jpeg", "a.jpg"}));
-  view->SelectEntry(1, 1);  // a.jpg: the one remembered when the scrapbook closes
+  view->SelectEntry(1, 1);            // a.jpg: the one remembered when the scrapbook closes
   Command(ID_FOLDER_SCRAPBOOK_MOVE);  // sent back
   EXPECT_TRUE(fs::exists(CHost("Photos/a.jpg")));
   EXPECT_FALSE(fs::exists(CHost("ScrapBook/a.src")));

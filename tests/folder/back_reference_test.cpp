@@ -125,7 +125,8 @@ TEST_F(BackReferenceTest, EachKindOfPictureHasABackReferenceNoOtherPictureShares
       {"a.jpeg", PictureExtension::kJpg, "a.jpeg.src", "C:\\Four"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BackReferencePath("C:\\ScrapBook", c.name, c.extension), std::string("C:\\ScrapBook\\") + c.file);
+    EXPECT_EQ(BackReferencePath("C:\\ScrapBook", c.name, c.extension),
+              std::string("C:\\ScrapBook\\") + c.file);
     ASSERT_EQ(WriteBackReference("C:\\ScrapBook", c.name, c.extension, c.origin), 1) << c.file;
   }
   for (const Case& c : cases) {

@@ -195,7 +195,8 @@ TEST_F(FramedProgramTest, BrokenPicturesLeaveTheProgramRunningAndThePictureWindo
   if (IsSkipped() || HasFatalFailure()) return;
   EXPECT_TRUE(g_main_frame->IsWindowVisible());
   EXPECT_TRUE(view->pending_fatal_message.empty());
-  for (int i = 0; i < table().count; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
+  for (int i = 0; i < table().count; ++i)
+    EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
   // "この画像を表示できません" in code page 932, as the window holds it.
   EXPECT_TRUE(image->notice.starts_with("\x82\xB1\x82\xCC\x89\xE6\x91\x9C")) << image->notice;
   EXPECT_EQ(image->picture_width, 320);

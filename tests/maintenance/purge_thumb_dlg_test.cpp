@@ -143,7 +143,7 @@ TEST_F(PurgeThumbDlgTest, DeletesExactlyTheThumbnailsNoPictureNeeds) {
 TEST_F(PurgeThumbDlgTest, JpegAndJpePicturesKeepTheirThumbnails) {
   MakePicture("c/P/a.jpeg");
   MakePicture("c/P/b.JPE");
-  const std::string jpg_form = RelativeThumbnailName("C:\\P\\a.jpeg");  // cuts 4 bytes: "a.-tag.bmp"
+  const std::string jpg_form = RelativeThumbnailName("C:\\P\\a.jpeg");   // cuts 4 bytes: "a.-tag.bmp"
   const std::string tag_part = jpg_form.substr(jpg_form.size() - 8, 4);  // "-tag"
   const std::string a_jpeg = jpg_form.substr(0, 3) + "a" + tag_part + ".jpeg.bmp";
   const std::string a_jpg = jpg_form.substr(0, 3) + "a" + tag_part + ".bmp";

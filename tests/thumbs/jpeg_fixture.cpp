@@ -106,10 +106,14 @@ std::vector<UndecodableFile> UndecodableFiles() {
   const std::size_t frame = twelve_bit.find("\xFF\xC0");
   twelve_bit[frame + 1] = '\xC1';
   twelve_bit[frame + 4] = 12;
-  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x30\0\0\0\x20\x08\x02\0\0\0\xA6\x3E\x8B\x9F", 33);
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x30\0\0\0\x20\x08\x02\0\0\0\xA6\x3E\x8B\x9F",
+                        33);
   // Cut inside the frame header, before the first scan.
   const std::string cut_header = picture.substr(0, picture.find("\xFF\xC0") + 6);
-  return {{"12-bit JPEG", twelve_bit}, {"PNG named .jpg", png}, {"empty file", ""}, {"cut before the scan", cut_header}};
+  return {{"12-bit JPEG", twelve_bit},
+          {"PNG named .jpg", png},
+          {"empty file", ""},
+          {"cut before the scan", cut_header}};
 }
 
 std::string CutJpeg(int width, int height) {

@@ -274,7 +274,8 @@ TEST_F(ThumbnailCreationTest, BrokenPicturesGetTheirPlaceholdersAtOnceAndTheStat
   view->UseThumbWorkers(std::make_unique<ThumbWorkers>(3));
   const std::vector<jpeg_fixture::UndecodableFile> broken = jpeg_fixture::UndecodableFiles();
   for (std::size_t i = 0; i < broken.size(); ++i)
-    mivu_test::WriteHostFile(config.Host("c/Photos") + "/p0" + std::to_string(2 * i + 1) + ".jpg", broken[i].bytes);
+    mivu_test::WriteHostFile(config.Host("c/Photos") + "/p0" + std::to_string(2 * i + 1) + ".jpg",
+                             broken[i].bytes);
   OpenFirstFolder();
   TickUntilIdle();
   ASSERT_TRUE(g_main_frame->IsWindowVisible());

@@ -97,7 +97,8 @@ TEST_F(ImageWndTest, APictureThatCannotBeDecodedSaysSoInTheWindow) {
     EXPECT_EQ(image().picture_width, 320);
     EXPECT_EQ(image().picture_height, 240);
     EXPECT_TRUE(image().notice.starts_with("この画像を表示できません\n")) << image().notice;
-    EXPECT_GT(image().notice.size(), std::string("この画像を表示できません\n").size()) << "no reason given: " << image().notice;
+    EXPECT_GT(image().notice.size(), std::string("この画像を表示できません\n").size())
+        << "no reason given: " << image().notice;
     EXPECT_TRUE(NoticeDrawn(&image()));
     EXPECT_EQ(ClientPixel(&image(), 200, 200), win::RGB(0, 0, 0));
   }

@@ -16,8 +16,8 @@
 #include "folder/picture_name.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
-#include "platform/folder_walk.h"
 #include "platform/filesystem.h"
+#include "platform/folder_walk.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
@@ -62,7 +62,8 @@ const char* Outcome(ThumbResult result) {
   switch (result) {
     case ThumbResult::kWritten: return "made";
     case ThumbResult::kPlaceholder: return "placeholder (an earlier attempt failed)";
-    case ThumbResult::kBroken: return "FAILED: cannot be decoded, a black placeholder stands for it";
+    case ThumbResult::kBroken:
+      return "FAILED: cannot be decoded, a black placeholder stands for it";
     case ThumbResult::kNotWritten: return "FAILED: the store refused the file";
   }
   return "";

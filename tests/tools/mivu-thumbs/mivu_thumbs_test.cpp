@@ -2,31 +2,31 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <regex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
+#include "platform/folder_walk.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
-#include "thumbs/thumbnail_file.h"
 #include "tests/thumbs/jpeg_fixture.h"
-#include "thumbs/thumbnail_store.h"
-#include "platform/folder_walk.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
 
 namespace {
 
@@ -269,7 +269,8 @@ TEST_F(MivuThumbsTest, JpegAndJpePicturesGetThumbnailsOfTheirOwn) {
   for (const char* name : {"P/a.jpg", "P/a.jpeg", "P/b.JPE", "P/c.jpx"}) MakePicture(name, 64, 48);
   std::string output;
   EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
-  EXPECT_NE(output.find("1 folders, 3 pictures: 0 thumbnails current, 3 missing"), std::string::npos) << output;
+  EXPECT_NE(output.find("1 folders, 3 pictures: 0 thumbnails current, 3 missing"), std::string::npos)
+      << output;
   std::vector<std::string> names;
   for (const auto& [name, bytes] : StoreFiles()) {
     EXPECT_EQ(bytes.size(), 15798u) << name;
@@ -278,7 +279,8 @@ TEST_F(MivuThumbsTest, JpegAndJpePicturesGetThumbnailsOfTheirOwn) {
   ASSERT_EQ(names.size(), 3u);
   for (const char* form : {"a-[a-z]{3}\\.bmp", "a-[a-z]{3}\\.jpeg\\.bmp", "b-[a-z]{3}\\.jpe\\.bmp"}) {
     const std::regex pattern(form);
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& n) { return std::regex_match(n, pattern); }),
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const std::string& n) { return std::regex_match(n, pattern); }),
               1)
         << form;
   }
