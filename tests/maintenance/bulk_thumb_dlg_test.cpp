@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "folder/picture_name.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/messages.h"
 #include "platform/process.h"
@@ -64,9 +65,11 @@ class BulkThumbDlgTest : public MaintenanceTest {
 
   // Makes the thumbnails of the tree as a run would.
   void MakeAllThumbnails(const std::string& target) {
-    win::FolderTreeWalk walk("*.jpg");
+    win::FolderTreeWalk walk(kPictureSearchPattern);
     walk.Walk(target);
-    const auto checks = CheckPictures(walk.files(), ThumbnailCheckStores(host_.main_store, false), 1);
+    std::vector<win::WalkedFile> pictures = walk.TakeFiles();
+    KeepPictureFiles(pictures);
+    const auto checks = CheckPictures(pictures, ThumbnailCheckStores(host_.main_store, false), 1);
     MakeThumbnailBatch(checks, {host_.main_store}, 1, nullptr);
   }
 };
@@ -74,6 +77,9 @@ class BulkThumbDlgTest : public MaintenanceTest {
 TEST_F(BulkThumbDlgTest, TheScanCountsPicturesAndMissingThumbnails) {
   config_.Host("c/Empty/sub");
   MakePicture("c/P/a.jpg");
+  MakePicture("c/P/a.jpeg");  // pictures too, with thumbnails of their own
+  MakePicture("c/P/b.JPE");
+  MakePicture("c/P/c.jpx");  // no picture's name
   MakePicture("c/P/RECYCLED/r.jpg");
   MakePicture("c/P/Recycled/q.JPG");
 
@@ -84,15 +90,15 @@ TEST_F(BulkThumbDlgTest, TheScanCountsPicturesAndMissingThumbnails) {
   EXPECT_EQ(empty.message, "JPEGﾌｧｲﾙ数：    0   未作成ｻﾑﾈｲﾙ：    0");
 
   ScanResult tree = ScanOnce("C:\\P\\");
-  EXPECT_EQ(tree.jpegs, 2);  // RECYCLED skipped, Recycled walked
-  EXPECT_EQ(tree.missing, 2);
+  EXPECT_EQ(tree.jpegs, 4);  // RECYCLED skipped, Recycled walked
+  EXPECT_EQ(tree.missing, 4);
   EXPECT_TRUE(tree.run_shown);
   EXPECT_EQ(tree.status, "ｻﾑﾈｲﾙを作成しますか？");
-  EXPECT_EQ(tree.message, "JPEGﾌｧｲﾙ数：    2   未作成ｻﾑﾈｲﾙ：    2");
+  EXPECT_EQ(tree.message, "JPEGﾌｧｲﾙ数：    4   未作成ｻﾑﾈｲﾙ：    4");
 
   MakeAllThumbnails("C:\\P");
   ScanResult current = ScanOnce("C:\\P");
-  EXPECT_EQ(current.jpegs, 2);
+  EXPECT_EQ(current.jpegs, 4);
   EXPECT_EQ(current.missing, 0);
   EXPECT_FALSE(current.run_shown);  // nothing to run
   EXPECT_EQ(current.status, "");
