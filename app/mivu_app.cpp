@@ -7,19 +7,12 @@
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
 #include "app/shell_utils.h"
+#include "folder/picture_name.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/process.h"
 #include "res/resources.h"
 #include "view/mivu_view.h"
-
-namespace {
-
-bool HasJpegExtension(const std::string& path) {
-  return path.size() > 4 && win::_stricmp(path.c_str() + path.size() - 4, ".jpg") == 0;
-}
-
-}  // namespace
 
 CMivuApp::CMivuApp() { g_app = this; }
 
@@ -29,8 +22,8 @@ bool CMivuApp::OpensAsFolderOrPicture(const std::string& path) const {
   const char* reason = nullptr;
   if (!win::CFile::GetStatus(path.c_str(), status))
     reason = "no such picture or folder";
-  else if (!HasJpegExtension(path))
-    reason = "not a JPEG picture (.jpg) or a folder";
+  else if (!IsPictureFileName(path))
+    reason = "not a JPEG picture (.jpg, .jpeg, .jpe) or a folder";
   if (reason == nullptr) return true;
   std::fprintf(stderr, "mivu: %s: %s\n", argc > 1 && argv != nullptr ? argv[1] : path.c_str(), reason);
   return false;

@@ -15,7 +15,7 @@ class CMivuApp : public win::CWinApp {
   win::BOOL InitInstance() override;
 
  private:
-  // A picture (".jpg") or a folder on a mapped drive; anything else is reported
+  // A picture (".jpg", ".jpeg", ".jpe") or a folder on a mapped drive; anything else is reported
   // on the standard error stream, and the program starts as without it.
   bool OpensAsFolderOrPicture(const std::string& path) const;
 };

@@ -87,9 +87,9 @@ void CMivuDoc::OpenFolder(std::string path) {
   if (view->IsWindow()) view->Invalidate(win::TRUE);
 }
 
-int CMivuDoc::AppendEntry(const char* name, const char* extension) {
+int CMivuDoc::AppendEntry(const char* name) {
   if (g_view == nullptr) return 0;
-  return ::AppendEntry(*table_, store_settings(), name, g_view->load_listener(), extension);
+  return ::AppendEntry(*table_, store_settings(), name, g_view->load_listener());
 }
 
 void CMivuDoc::Serialize(win::CArchive& ar) {
@@ -102,10 +102,10 @@ void CMivuDoc::Serialize(win::CArchive& ar) {
     command_line_folder_ = path;
     return;
   }
-  std::string folder, base;
-  SplitPath(path, &folder, &base);
+  std::string folder;
+  SplitPath(path, &folder, nullptr);
   command_line_folder_ = folder;
-  command_line_name_ = base;
+  command_line_name_ = path.substr(folder.empty() ? 0 : folder.size() + 1);
 }
 
 std::string CMivuDoc::TakeCommandLineFolder() {

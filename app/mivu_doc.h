@@ -17,8 +17,8 @@ class CMivuDoc : public win::CDocument {
   // scrapbook and the drive's own store, and records an ordinary folder as the
   // one to open at the next start.
   void OpenFolder(std::string path);
-  // Adds the open folder's file name + extension at the end of the table, current.
-  int AppendEntry(const char* name, const char* extension = ".jpg");
+  // Adds the open folder's picture file_name (with its extension) at the end of the table, current.
+  int AppendEntry(const char* name);
   std::string GetThumbnailPath(ImageEntry& entry);
   StoreSettings store_settings() const;
 
@@ -26,7 +26,7 @@ class CMivuDoc : public win::CDocument {
   void Serialize(win::CArchive& ar) override;
   // The folder of that file, taken (and emptied) by the view's set-up.
   std::string TakeCommandLineFolder();
-  // The picture named on the command line (without ".jpg"), to be current in its folder.
+  // The picture named on the command line (its file name), to be current in its folder.
   std::string TakeCommandLineName();
 
   FolderTable& table() { return *table_; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "folder/picture_name.h"
 #include "platform/filesearch.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
@@ -10,10 +11,13 @@ namespace {
 
 bool HoldsJpegFiles(const std::string& folder) {
   win::_finddata_t found{};
-  const std::intptr_t handle = win::_findfirst((folder + "\\*.jpg").c_str(), &found);
+  const std::intptr_t handle = win::_findfirst((folder + "\\" + kPictureSearchPattern).c_str(), &found);
   if (handle == -1) return false;
+  bool holds = false;
+  do holds = IsPictureFileName(found.name);
+  while (!holds && win::_findnext(handle, &found) == 0);
   win::_findclose(handle);
-  return true;
+  return holds;
 }
 
 }  // namespace

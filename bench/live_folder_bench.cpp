@@ -35,7 +35,6 @@ class ReferenceHost : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbnails"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
 };
 
 int IndexOf(const FolderTable& table, const std::string& name) {

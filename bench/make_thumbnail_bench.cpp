@@ -58,9 +58,6 @@ class BenchHost : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbs"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string& message) override {
-    std::fprintf(stderr, "%s\n", message.c_str());
-  }
 };
 
 // The calling thread's processor time: on a busy machine it varies less than the

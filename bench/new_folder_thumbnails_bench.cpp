@@ -162,7 +162,6 @@ Clock::duration OneJob(int count) {
     std::string MainStore() override { return "C:\\Thumbnails"; }
     bool UseLocalFolder() override { return false; }
     int* LocalStoreFlag() override { return nullptr; }
-    void SetPendingFatalMessage(const std::string&) override { std::abort(); }
   } host;
   static CThumbMaker maker;
   maker.SetHost(&host);

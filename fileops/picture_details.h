@@ -11,10 +11,10 @@ enum class RenameOutcome {
   kRefused,    // the name does not fit an entry or a file name, or the rename failed
 };
 
-// Whether name + ".jpg" fits an entry and is a file name every drive can hold: not
-// empty, no control characters, none of \ / : * ? " < > |, whole double-byte
-// characters, and a form on the host.
-bool IsUsablePictureName(const std::string& name);
+// Whether name with the extension fits an entry and is a file name every drive
+// can hold: not empty, no control characters, none of \ / : * ? " < > |, whole
+// double-byte characters, and a form on the host.
+bool IsUsablePictureName(const std::string& name, PictureExtension extension = PictureExtension::kJpg);
 
 // Renames the picture of entry index to new_name and its extension. Only once the picture
 // has its new name does the entry take it, and its thumbnail (wherever the lookup

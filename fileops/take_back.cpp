@@ -36,10 +36,6 @@ bool SameFolder(const std::string& a, const std::string& b) { return win::_mbsic
 
 bool Exists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
 
-std::string WithoutJpg(const std::string& file_name) {
-  return file_name.size() > 4 ? file_name.substr(0, file_name.size() - 4) : file_name;
-}
-
 // The entry of exactly that file name; only where there is none, one equal to it
 // but for letter case (a folder may hold a.jpg and A.JPG, two pictures).
 int FindEntry(const FolderTable& table, const std::string& file_name) {
@@ -242,7 +238,7 @@ int TakeBackNewestAction(CUndoJournal& journal, TakeBackHost& host) {
     if (outcome.reason != nullptr) host.TellRefusal(shown_name, outcome.reason);
     return 0;
   }
-  if (SameFolder(host.Table().open_folder, action->folder)) host.ShowEntryAgain(WithoutJpg(action->name));
+  if (SameFolder(host.Table().open_folder, action->folder)) host.ShowEntryAgain(action->name);
   return 1;
 }
 

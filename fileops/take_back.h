@@ -15,7 +15,7 @@ class TakeBackHost {
   virtual StoreSettings Settings() = 0;
   virtual RemoveEntryListener& RemovalListener() = 0;
   // The picture came back into the open folder: load it again and make the entry
-  // of that name (without ".jpg") current.
+  // of that file name current.
   virtual void ShowEntryAgain(const std::string& name) = 0;
   // Tells the user why the action of file_name cannot be taken back.
   virtual void TellRefusal(const std::string& file_name, const std::string& reason) = 0;

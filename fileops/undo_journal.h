@@ -37,7 +37,7 @@ struct UndoAction {
   UndoKind kind = UndoKind::kMove;
   std::uint64_t sequence = 0;  // given by the journal, increasing
   std::uint64_t target = 0;    // kTakenBack, kGivenUp: the action meant
-  // Program paths (code page 932) and file names with their ".jpg".
+  // Program paths (code page 932) and file names with their extension (".jpg", ".jpeg", ".jpe").
   std::string folder;         // where the picture was before the action
   std::string target_folder;  // kMove: where it went
   std::string name;

@@ -127,10 +127,10 @@ void DeleteEntry(FolderTable& table, const StoreSettings& settings, int& index, 
   action.beside_case_twins = HasCaseTwins(action.folder, action.name);
   // In the scrapbook the clean-up deletes the back-reference of a picture gone:
   // it is kept with the action, so that the picture comes back with its way home.
-  if (settings.scrapbook_shown && ReadBackReference(settings.scrapbook_folder, entry.name,
+  if (settings.scrapbook_shown && ReadBackReference(settings.scrapbook_folder, entry.name, entry.extension,
                                                     &action.back_reference_content)) {
     action.back_reference = BackReferenceChange::kRemoved;
-    action.back_reference_path = BackReferencePath(settings.scrapbook_folder, entry.name);
+    action.back_reference_path = BackReferencePath(settings.scrapbook_folder, entry.name, entry.extension);
   }
   action.thumbnail_path = GetThumbnailPath(table, settings, entry);
   win::CFileStatus thumbnail_status;

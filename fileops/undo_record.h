@@ -8,7 +8,7 @@
 #include "fileops/file_move.h"
 #include "fileops/undo_journal.h"
 
-// A picture (file_name with ".jpg") just copied by MoveImageFile from folder to
+// A picture (file_name with its extension) just copied by MoveImageFile from folder to
 // target_folder, its source not yet deleted. A move into the scrapbook names the
 // back-reference it wrote, a move out of it the one it is about to remove, with
 // what that held.
@@ -20,7 +20,7 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
 // target_folder, where it stays too: taking it back deletes the copy.
 void RecordCopy(std::string folder, std::string target_folder, const std::string& file_name);
 
-// A picture of folder renamed from old_name to new_name (both with ".jpg"), its
+// A picture of folder renamed from old_name to new_name (both with their extension), its
 // thumbnail from old_thumbnail to new_thumbnail, and in the scrapbook its
 // back-reference from old_back_reference to new_back_reference.
 void RecordRename(std::string folder, const std::string& old_name, const std::string& new_name,

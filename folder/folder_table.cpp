@@ -19,15 +19,40 @@ void ThumbTag(win::LONG size, std::time_t creation_time, char tag[kThumbTagLengt
   tag[kThumbTagLength] = '\0';
 }
 
-std::string EntryFileName(const ImageEntry& entry) { return std::string(entry.name) + entry.extension; }
+std::string EntryFileName(const ImageEntry& entry) { return std::string(entry.name) + entry.exact_extension; }
+
+void SetEntryExtension(ImageEntry& entry, const PictureName& parts, std::string_view file_name) {
+  entry.extension = parts.extension;
+  const std::size_t length = ExtensionText(parts.extension).size();
+  const std::string_view text = file_name.size() >= length ? file_name.substr(file_name.size() - length) : ".jpg";
+  const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(kExtensionBytes));
+  std::memcpy(entry.exact_extension, text.data(), copied);
+  entry.exact_extension[copied] = '\0';
+}
+
+bool IsEntryFile(const ImageEntry& entry, std::string_view file_name) {
+  const std::optional<PictureName> parts = SplitPictureName(file_name);
+  return parts && parts->extension == entry.extension && parts->base == entry.name;
+}
+
+int FindEntryNamed(const FolderTable& table, const std::string& name) {
+  for (int i = 0; i < table.count; ++i)
+    if (EntryFileName(table.entries[static_cast<std::size_t>(i)]) == name) return i;
+  for (int i = 0; i < table.count; ++i)
+    if (IsEntryFile(table.entries[static_cast<std::size_t>(i)], name)) return i;
+  for (int i = 0; i < table.count; ++i)
+    if (name == table.entries[static_cast<std::size_t>(i)].name) return i;
+  return -1;
+}
 
 void ClearEntry(FolderTable& table, int index) {
   // A slot never reached is clear already.
   if (index < 0 || static_cast<std::size_t>(index) >= table.entries.size()) return;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
   entry.name[0] = '\0';
+  entry.extension = PictureExtension::kJpg;
   entry.tag[0] = '\0';
-  std::memcpy(entry.extension, ".jpg", sizeof entry.extension);
+  std::memcpy(entry.exact_extension, ".jpg", sizeof ".jpg");
   std::vector<unsigned char>().swap(entry.picture);
   entry.info_trailer = nullptr;
   entry.thumbnail_made = 0;

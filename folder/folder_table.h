@@ -6,16 +6,18 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "folder/picture_name.h"
 #include "platform/wintypes.h"
 
 // The longest file name a file system gives; a base name is held whole so that
 // no picture of a folder is hidden for the length of its name.
 constexpr int kMaxNameBytes = 255;
 constexpr int kThumbTagLength = 3;
-// ".jpg" in whatever letter case the file's name has it.
-constexpr int kExtensionBytes = 4;
+// The longest extension (".jpeg"), in whatever letter case the file's name has it.
+constexpr int kExtensionBytes = 5;
 
 struct ImageEntry {
   ImageEntry() = default;
@@ -25,11 +27,12 @@ struct ImageEntry {
   ImageEntry(ImageEntry&&) = default;
   ImageEntry& operator=(ImageEntry&&) = default;
 
-  char name[kMaxNameBytes + 1] = {};  // file name without ".jpg", Shift-JIS
+  char name[kMaxNameBytes + 1] = {};  // file name without its extension, Shift-JIS
+  PictureExtension extension = PictureExtension::kJpg;
   char tag[kThumbTagLength + 1] = {};
-  // The extension exactly as the file has it: a folder may hold a.jpg and A.JPG,
+  // The extension exactly as the file has it: a folder may hold a.jpg and a.JPG,
   // and the path of each must name its own file, not the other one by letter case.
-  char extension[kExtensionBytes + 1] = ".jpg";
+  char exact_extension[kExtensionBytes + 1] = ".jpg";
   // The whole thumbnail file, read by grid painting; empty until then.
   std::vector<unsigned char> picture;
   int thumbnail_made = 0;   // a thumbnail within 3 seconds of the JPEG's time exists
@@ -87,6 +90,15 @@ struct FolderTable {
 
 // The entry's file name: its name and its extension as found on the disk.
 std::string EntryFileName(const ImageEntry& entry);
+// Sets the entry's extension, its kind and its exact text, from its file name's.
+void SetEntryExtension(ImageEntry& entry, const PictureName& parts, std::string_view file_name);
+// Whether file_name is the entry's file name: its name byte for byte, and its
+// extension in any case.
+bool IsEntryFile(const ImageEntry& entry, std::string_view file_name);
+// The first of entries 0 … count − 1 whose file name is name exactly, else the
+// first whose file name is name but for the extension's case, else the first
+// whose name (without extension) is name; −1 when none is.
+int FindEntryNamed(const FolderTable& table, const std::string& name);
 
 // The three letters a … z from the JPEG's size and creation time (a signed 32-bit sum),
 // followed by a NUL.

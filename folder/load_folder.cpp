@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kExtensionLength = kExtensionBytes;
-
 // The entry's status, tag and whether its thumbnail is current.
 void FillFromStatus(FolderTable& table, const StoreSettings& settings, const win::CFileStatus& status,
                     ImageEntry& entry) {
@@ -35,7 +33,7 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
   // One reading of the folder gives every file's status: a folder of thousands
   // of pictures looks up no name again.
   std::vector<win::FoundFile> found;
-  win::FindWithStatus((table.open_folder + "\\*.jpg").c_str(), &found);
+  win::FindWithStatus((table.open_folder + "\\" + kPictureSearchPattern).c_str(), &found);
   // Stable, so that names equal but for case keep the search's order on every run.
   std::stable_sort(found.begin(), found.end(), [](const win::FoundFile& a, const win::FoundFile& b) {
     return win::_stricmp(a.name.c_str(), b.name.c_str()) < 0;
@@ -43,10 +41,11 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 
   int count = 0;
   for (const win::FoundFile& file : found) {
-    if (file.name.size() < kExtensionLength) continue;
+    const std::optional<PictureName> parts = SplitPictureName(file.name);
+    if (!parts) continue;
     ImageEntry& entry = table.entries[static_cast<std::size_t>(count)];
-    CopyName(entry.name, file.name.data(), file.name.size() - kExtensionLength);
-    std::memcpy(entry.extension, file.name.data() + file.name.size() - kExtensionLength, kExtensionLength);
+    CopyName(entry.name, parts->base.data(), parts->base.size());
+    SetEntryExtension(entry, *parts, file.name);
     FillFromStatus(table, settings, file.status, entry);
     ++count;
   }
@@ -62,29 +61,22 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
 
   int current = 0;
   const std::string name_to_select = listener.TakeNameToSelect();
-  if (!name_to_select.empty()) {
-    for (int i = 0; i < count; ++i) {
-      if (win::_mbscmp(table.entries[static_cast<std::size_t>(i)].name, name_to_select.c_str()) == 0) {
-        current = i;
-        break;
-      }
-    }
-  }
+  if (!name_to_select.empty()) current = std::max(FindEntryNamed(table, name_to_select), 0);
   listener.SetCurrentEntry(current);
   listener.SelectEntryWithoutRedraw(current);
   listener.ShowArrowCursor();
   listener.SetAutoPlayRange(0, count - 1);
 }
 
-int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
-                FolderLoadListener& listener, const char* extension) {
+int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* file_name,
+                FolderLoadListener& listener) {
+  const std::optional<PictureName> parts = SplitPictureName(file_name);
   // A name cut to fit could name another file.
-  const std::size_t length = std::strlen(name);
-  if (length > static_cast<std::size_t>(kMaxNameBytes) || std::strlen(extension) != kExtensionLength) return 0;
+  if (!parts || parts->base.size() > static_cast<std::size_t>(kMaxNameBytes)) return 0;
   const int index = table.count;
   ImageEntry& entry = table.entries[static_cast<std::size_t>(index)];
-  CopyName(entry.name, name, length);
-  std::memcpy(entry.extension, extension, sizeof entry.extension);
+  CopyName(entry.name, parts->base.data(), parts->base.size());
+  SetEntryExtension(entry, *parts, file_name);
   entry.thumbnail_made = 0;
   win::CFileStatus status;
   if (!win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status)) {

@@ -25,16 +25,16 @@ class FolderLoadListener {
   virtual void RepaintAll() = 0;
 };
 
-// Rebuilds the (cleared) table from table.open_folder: every "*.jpg" file, in
+// Rebuilds the (cleared) table from table.open_folder: every picture file, in
 // case-insensitive order of their names, each with its status, tag and whether its
 // thumbnail is current. A file whose status cannot be read is left out.
 // order, when given, orders the listed entries before one is selected.
 void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener,
                 void (*order)(FolderTable& table) = nullptr);
 
-// Adds the file name + extension (".jpg" in the file's own letter case) of the
-// open folder at the end of the table and makes it current. Returns 0 (and
-// changes nothing) when the name is longer than an entry holds or the file's
-// status cannot be read.
-int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* name,
-                FolderLoadListener& listener, const char* extension = ".jpg");
+// Adds the picture file_name (with its extension) of the open folder at the end
+// of the table and makes it current. Returns 0 (and changes nothing) when the
+// name is no picture's, is longer than an entry holds or the file's status
+// cannot be read.
+int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* file_name,
+                FolderLoadListener& listener);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell_utils.h"
+#include "folder/picture_name.h"
 #include "maintenance/maintenance_text.h"
 #include "platform/folder_walk.h"
 #include "platform/gui/common_dialogs.h"
@@ -17,6 +18,8 @@ constexpr char kScanBelow[] = "このﾃﾞｨﾚｸﾄﾘ以下をｽｷｬﾝ�
 constexpr char kCounts[] = "JPEGﾌｧｲﾙ数：%5d   未作成ｻﾑﾈｲﾙ：%5d";
 constexpr char kAskToRun[] = "ｻﾑﾈｲﾙを作成しますか？";
 constexpr char kMaking[] = "作成中 ... %5d /%5d";
+// The run goes on past a picture that cannot be decoded; the status says how many.
+constexpr char kBrokenSoFar[] = "   表示できない画像 %d 枚";
 
 using maintenance_text::kCentred;
 using maintenance_text::kLeftAligned;
@@ -105,14 +108,16 @@ void CBulkThumbDlg::Scan() {
 
   // The walk draws the folder it enters now and then, left-aligned as the
   // folders come.
-  win::FolderTreeWalk walk("*.jpg");
+  win::FolderTreeWalk walk(kPictureSearchPattern);
   walk.Walk(target_folder_,
             maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); }));
   folder_count_ = static_cast<int>(walk.folders().size());
-  jpeg_count_ = static_cast<int>(walk.files().size());
+  std::vector<win::WalkedFile> pictures = walk.TakeFiles();
+  KeepPictureFiles(pictures);
+  jpeg_count_ = static_cast<int>(pictures.size());
 
   const ThumbnailCheckStores stores(host_.MainStore(), host_.UseLocalFolder());
-  for (PictureCheck& check : CheckPictures(walk.files(), stores, jobs))
+  for (PictureCheck& check : CheckPictures(pictures, stores, jobs))
     if (!check.current) missing_.push_back(std::move(check));
   // Copies of one picture share one thumbnail file, which is made once.
   RemoveSharedThumbnails(missing_);
@@ -147,9 +152,10 @@ void CBulkThumbDlg::FirstTickOfRun() {
   worker_ = std::thread([this, state, stores] {
     BatchCounts counts = MakeThumbnailBatch(
         missing_, stores, jobs,
-        [state](int done, const PictureCheck& picture, ThumbResult) {
+        [state](int done, const PictureCheck& picture, ThumbResult result) {
           std::lock_guard<std::mutex> lock(state->mutex);
           state->done = done;
+          if (result == ThumbResult::kBroken) ++state->broken;
           state->last_finished = picture.jpeg_path;
         },
         &stop_);
@@ -165,17 +171,21 @@ void CBulkThumbDlg::OnTimer(win::UINT_PTR id) {
   if (next_index_ == 0) FirstTickOfRun();
 
   int done = 0;
+  int broken = 0;
   bool finished = false;
   std::string last_finished;
   {
     std::lock_guard<std::mutex> lock(progress_state_->mutex);
     done = progress_state_->done;
+    broken = progress_state_->broken;
     finished = progress_state_->finished;
     last_finished = progress_state_->last_finished;
   }
   if (done > 0) {
     SetDlgItemText(IDC_BULK_TARGET, last_finished.c_str());
-    SetDlgItemText(IDC_BULK_STATUS, FormatText(kMaking, done, missing_count()));
+    std::string status = FormatText(kMaking, done, missing_count());
+    if (broken > 0) status += FormatText(kBrokenSoFar, broken);
+    SetDlgItemText(IDC_BULK_STATUS, status.c_str());
     progress_.SetPos(done - 1);
   }
   if (finished) OnCancel();
@@ -187,7 +197,7 @@ void CBulkThumbDlg::EndRun() {
   if (!progress_state_) return;
   const BatchCounts& counts = progress_state_->counts;
   if (counts.local_store_made && !target_folder_.empty()) host_.LocalStoreMade(target_folder_[0]);
-  if (!counts.fatal_message.empty()) host_.SetPendingFatalMessage(counts.fatal_message);
+  if (counts.broken > 0) host_.ReportBrokenPictures(counts.broken, counts.first_broken);
   progress_state_.reset();
 }
 

@@ -49,6 +49,7 @@ class CBulkThumbDlg : public win::CDialog {
   struct RunProgress {
     std::mutex mutex;
     int done = 0;
+    int broken = 0;  // pictures that could not be decoded, given placeholders
     std::string last_finished;
     bool finished = false;
     BatchCounts counts;

@@ -1,7 +1,7 @@
 #pragma once
 // What the thumbnail maintenance dialogs need of the rest of the program: the
-// document's store, the settings dialog's switch, the view's fatal-error request
-// and the program's windows.
+// document's store, the settings dialog's switch, the view's status line and the
+// program's windows.
 #include <string>
 
 class MaintenanceHost {
@@ -14,9 +14,9 @@ class MaintenanceHost {
   // A run made the local store of the removable drive with this letter: the open
   // folder's lookups find its thumbnails there from now on, if it lies on that drive.
   virtual void LocalStoreMade(char drive_letter) = 0;
-  // A picture could not be decoded: the view shows the message once its timer
-  // runs again, and ends the program.
-  virtual void SetPendingFatalMessage(const std::string& message) = 0;
+  // count pictures could not be decoded and got black placeholders, the first of
+  // them at path: the view's status line says so.
+  virtual void ReportBrokenPictures(int count, const std::string& path) = 0;
   // The main window and the image window, hidden while a bulk run works.
   virtual void HideProgramWindows() = 0;
   virtual void ShowMainWindow() = 0;

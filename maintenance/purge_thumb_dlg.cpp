@@ -1,6 +1,7 @@
 #include "maintenance/purge_thumb_dlg.h"
 
 #include "app/shell_utils.h"
+#include "folder/picture_name.h"
 #include "maintenance/maintenance_text.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
@@ -91,18 +92,20 @@ void CPurgeThumbDlg::Scan() {
   progress_text_ = FormatText(kThumbnailCount, thumbnail_count());
   DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kCentred);
 
-  win::FolderTreeWalk walk("*.jpg");
+  win::FolderTreeWalk walk(kPictureSearchPattern);
   const auto show_folder =
       maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); });
   for (char letter : drive_letters_) walk.Walk(std::string(1, letter) + ":", show_folder);
   folder_count_ = static_cast<int>(walk.folders().size());
-  jpeg_count_ = static_cast<int>(walk.files().size());
+  std::vector<win::WalkedFile> pictures = walk.TakeFiles();
+  KeepPictureFiles(pictures);
+  jpeg_count_ = static_cast<int>(pictures.size());
   unreadable_count_ = static_cast<int>(walk.unreadable().size());
   progress_.SetRange32(0, folder_count_);
   progress_.SetPos(folder_count_);
   DrawMessage(FormatText(kJpegAndFolderCounts, jpeg_count_, folder_count_, folder_count_), false);
 
-  const NeededThumbnails needed(walk.files());
+  const NeededThumbnails needed(pictures);
   unneeded_.clear();
   for (std::size_t j = 0; j < thumbnails_.size(); ++j)
     if (!needed.Needs(thumbnails_[j].relative)) unneeded_.push_back(j);

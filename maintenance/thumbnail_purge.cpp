@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kExtensionLength = 4;  // ".jpg"
-
 bool NameLess(const std::string& a, const std::string& b) { return win::_mbsicmp(a.c_str(), b.c_str()) < 0; }
 
 }  // namespace
@@ -41,11 +39,12 @@ std::string FixedDriveLetters() {
 NeededThumbnails::NeededThumbnails(const std::vector<win::WalkedFile>& jpegs) {
   names_.reserve(jpegs.size());
   for (const win::WalkedFile& jpeg : jpegs) {
-    const std::size_t name_length = jpeg.path.size() - jpeg.name_start;
-    const std::string base = jpeg.path.substr(jpeg.name_start, name_length - std::min(kExtensionLength, name_length));
+    const std::optional<PictureName> parts =
+        SplitPictureName(std::string_view(jpeg.path).substr(jpeg.name_start));
+    if (!parts) continue;
     char tag[kThumbTagLength + 1];
     ThumbTag(jpeg.size, jpeg.ctime, tag);
-    names_.push_back(ThumbnailRelativeName(base.c_str(), tag));
+    names_.push_back(ThumbnailRelativeName(parts->base.c_str(), tag, parts->extension));
   }
   std::sort(names_.begin(), names_.end(), NameLess);
 }

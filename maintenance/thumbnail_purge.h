@@ -19,7 +19,8 @@ std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store);
 std::string FixedDriveLetters();
 
 // The thumbnail names that the pictures found need: base name, "-", ThumbTag,
-// ".bmp", in the sub-folder of the tag's first letter.
+// the extension of a picture other than "*.jpg", ".bmp", in the sub-folder of
+// the tag's first letter. Files of the walk that are no pictures need none.
 class NeededThumbnails {
  public:
   explicit NeededThumbnails(const std::vector<win::WalkedFile>& jpegs);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "folder/picture_name.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
 
@@ -10,9 +11,11 @@ namespace {
 
 constexpr int kMaxShownThousands = 99;
 
-bool EndsInJpg(const std::string& name) {
-  if (name.size() < 3) return false;
-  return win::_stricmp(name.c_str() + name.size() - 3, "jpg") == 0;
+// A name counts as the folder's listing counts it: ending in "jpg" (no dot
+// needed), or a picture's with another extension.
+bool CountsAsJpeg(const std::string& name) {
+  if (name.size() >= 3 && win::_stricmp(name.c_str() + name.size() - 3, "jpg") == 0) return true;
+  return IsPictureFileName(name);
 }
 
 // Byte offsets where each character of s starts.
@@ -43,7 +46,7 @@ FolderCount CountFolder(const std::string& folder) {
   for (const win::FolderName& item : names) {
     if (item.name.empty() || item.name[0] == '.') continue;
     if (item.is_folder) count.has_subfolders = true;
-    if (EndsInJpg(item.name)) ++count.jpegs;
+    if (CountsAsJpeg(item.name)) ++count.jpegs;
   }
   return count;
 }

@@ -12,7 +12,7 @@ constexpr std::size_t kMarkerColumn = 4;
 constexpr std::size_t kNameColumn = 6;
 
 struct FolderCount {
-  int jpegs = 0;              // names ending in "jpg", any case, files and folders alike
+  int jpegs = 0;                // names ending in "jpg", ".jpeg" or ".jpe", any case, files and folders alike
   bool has_subfolders = false;  // a sub-folder whose name does not begin with "."
 };
 

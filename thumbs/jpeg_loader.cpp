@@ -61,16 +61,30 @@ constexpr unsigned kMaxRowsPerCall = 16;
 struct JumpingErrorManager {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  // The words of the error that ended the decode, and whether the data ran out.
+  char error[JMSG_LENGTH_MAX];
+  bool ended_early;
+};
+
+// What a decode tells besides success, for a display that says why.
+struct DecodeNotes {
+  bool cut_short = false;
+  std::string error;
 };
 
 [[noreturn]] void JumpBackToLoader(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JumpingErrorManager*>(cinfo->err)->jump, 1);
+  auto* errors = reinterpret_cast<JumpingErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, errors->error);
+  std::longjmp(errors->jump, 1);
 }
 
 // Corrupt-data warnings are counted but not printed: a folder of damaged camera
 // files would otherwise fill the console.
 void CountMessageSilently(j_common_ptr cinfo, int msg_level) {
-  if (msg_level < 0) ++cinfo->err->num_warnings;
+  if (msg_level >= 0) return;
+  ++cinfo->err->num_warnings;
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JumpingErrorManager*>(cinfo->err)->ended_early = true;
 }
 
 bool IsInkColorSpace(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
@@ -111,14 +125,17 @@ class FileReader;
 void UseAsSource(FileReader& file, j_decompress_ptr cinfo);
 
 bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size, win::SIZE* decoded_size,
-                    int* exif_orientation = nullptr) {
+                    int* exif_orientation = nullptr, DecodeNotes* notes = nullptr) {
   jpeg_decompress_struct cinfo;
   JumpingErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = JumpBackToLoader;
   errors.manager.emit_message = CountMessageSilently;
+  errors.error[0] = '\0';
+  errors.ended_early = false;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
+    if (notes != nullptr) notes->error = errors.error;
     return false;
   }
   jpeg_create_decompress(&cinfo);
@@ -133,6 +150,7 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
   const unsigned long long pixels = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
   if (pixels > kMaxJpegPixels) {
     jpeg_destroy_decompress(&cinfo);
+    if (notes != nullptr) notes->error = "Picture too large to hold";
     return false;
   }
 
@@ -153,6 +171,7 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
   const unsigned height = cinfo.output_height;
   if (!target.Begin(width, height)) {
     jpeg_destroy_decompress(&cinfo);
+    if (notes != nullptr) notes->error = "Not enough memory for the picture";
     return false;
   }
   decoded_size->cx = static_cast<win::LONG>(width);
@@ -184,6 +203,7 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
   // The rest of the file after the last row is not read.
   jpeg_abort(reinterpret_cast<j_common_ptr>(&cinfo));
   jpeg_destroy_decompress(&cinfo);
+  if (notes != nullptr) notes->cut_short = errors.ended_early;
   return true;
 }
 
@@ -460,7 +480,7 @@ void InitBitmapInfoHeader(win::BITMAPINFOHEADER* header, int width, int height, 
 }
 
 std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
-                                               int orientation) {
+                                               int orientation, JpegLoadReport* report) {
   if (orientation == -1) {
     // A picture known not to decode: a black placeholder, without touching the file.
     full_size->cx = size->cx = kPlaceholderWidth;
@@ -474,7 +494,13 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
   if (!file.Open(path)) return nullptr;
   DisplayTarget target(*size, orientation);
   win::SIZE decoded;
-  const bool decoded_ok = DecodeJpegFile(file, target, full_size, &decoded);
+  DecodeNotes notes;
+  const bool decoded_ok = DecodeJpegFile(file, target, full_size, &decoded, nullptr, &notes);
+  if (report != nullptr) {
+    report->opened = true;
+    report->cut_short = notes.cut_short;
+    report->error = notes.error;
+  }
   if (!decoded_ok) return nullptr;
   *size = decoded;
   return target.TakePicture();

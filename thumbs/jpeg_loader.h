@@ -2,6 +2,7 @@
 // The two JPEG loaders (display and thumbnail creation) and the DIB header helper.
 // Pictures come back as DIBs: rows bottom-up, pixels blue-green-red, rows unpadded.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -16,13 +17,22 @@ constexpr unsigned long long kMaxJpegPixels = 120'000'000ULL;
 // Fills a header for a bottom-up, uncompressed DIB of the given size and depth.
 void InitBitmapInfoHeader(win::BITMAPINFOHEADER* header, int width, int height, int bit_count);
 
+// What a display decode found besides the pixels, so that the picture window
+// can say why it shows nothing, or only part of the picture.
+struct JpegLoadReport {
+  bool opened = false;     // the file could be opened as a regular file
+  bool cut_short = false;  // the data ended before the picture did: the rest is grey
+  std::string error;       // why it could not be decoded, in the library's words (ASCII)
+};
+
 // Decodes a picture for display: 32-bit pixels (blue, green, red, unused), rows
 // bottom-up, turned by orientation mode 0 … 7 (modes 4 … 7 swap width and height
 // of the picture). size: requested width × height in (0 × 0: full size), decoded
 // width × height out, never swapped. Mode −1 reads no file and gives a black
-// 320 × 240 picture. Null when the file cannot be opened or decoded.
+// 320 × 240 picture. Null when the file cannot be opened or decoded; report,
+// when given, tells which and why.
 std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
-                                               int orientation);
+                                               int orientation, JpegLoadReport* report = nullptr);
 
 // Decodes a picture for thumbnail creation, reduced by a factor taken from its pixel
 // count: 24-bit pixels (blue, green, red), rows bottom-up and contiguous, each

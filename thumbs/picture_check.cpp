@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kExtensionLength = 4;  // ".jpg"
-
 int DriveIndex(char letter) {
   const int upper = win::toupper(static_cast<unsigned char>(letter));
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
@@ -45,13 +43,13 @@ std::string ThumbnailCheckStores::ThumbnailFor(const std::string& jpeg_path, con
 }
 
 PictureCheck CheckPicture(const win::WalkedFile& picture, const ThumbnailCheckStores& stores) {
-  const std::string base = picture.path.substr(
-      picture.name_start, picture.path.size() - picture.name_start - std::min(kExtensionLength, picture.path.size() - picture.name_start));
+  const PictureName parts =
+      SplitPictureName(std::string_view(picture.path).substr(picture.name_start)).value_or(PictureName{});
   char tag[kThumbTagLength + 1];
   ThumbTag(picture.size, picture.ctime, tag);
   PictureCheck check;
   check.jpeg_path = picture.path;
-  check.relative_name = ThumbnailRelativeName(base.c_str(), tag);
+  check.relative_name = ThumbnailRelativeName(parts.base.c_str(), tag, parts.extension);
   const std::string thumbnail = stores.ThumbnailFor(picture.path, check.relative_name);
   check.current = IsThumbnailCurrent(thumbnail, picture.mtime) != 0 && IsUsableThumbnailFile(thumbnail.c_str());
   return check;

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr char kMarkerSuffix[] = ".Failed";
-constexpr char kMayBeBroken[] = "...は壊れている可能性があります";
-constexpr char kRemoveAndRetry[] = "取り除いてから再実行してください";
 
 // An empty file; it exists only while a decode is in progress or after one that
 // did not complete.
@@ -30,10 +28,6 @@ bool CreateMarker(const std::string& marker_path) {
 
 bool ThumbMakerHost::SeedOrientationFromExif() {
   return win::GetProfileInt("SETTINGS", "EXIF_ORIENTATION", 1) != 0;
-}
-
-std::string BrokenPictureMessage(const char* jpeg_path) {
-  return std::string(jpeg_path) + "\n\n" + kMayBeBroken + "\n" + kRemoveAndRetry;
 }
 
 CThumbMaker::CThumbMaker(ThumbMakerHost* host)
@@ -67,17 +61,18 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
   win::SIZE full_size, decoded_size;
   int exif_orientation = 0;
   const bool seed = host_->SeedOrientationFromExif();
-  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_, seed ? &exif_orientation : nullptr)) {
-    // Without a marker (its name refused by the file system) the message would
-    // stop every later run on the same picture; the placeholder is made at once.
-    if (!marked) return MakePlaceholder(jpeg_path, thumbnail_path);
+  if (!DecodeJpegForThumbnail(jpeg_path, &full_size, &decoded_size, picture_,
+                              seed ? &exif_orientation : nullptr)) {
     // A picture moved or deleted since it was listed is not broken: nothing to make.
     if (win::_access(jpeg_path, 0) != 0) {
-      win::_unlink(marker_path.c_str());
+      if (marked) win::_unlink(marker_path.c_str());
       return ThumbResult::kNotWritten;
     }
-    host_->SetPendingFatalMessage(BrokenPictureMessage(jpeg_path));
-    return ThumbResult::kDecodeFailed;
+    // The decoder came back with an error: the placeholder the next attempt would
+    // write is written now, so that one broken picture costs nothing more. The
+    // marker is for a decode that never comes back.
+    const ThumbResult placeholder = MakePlaceholder(jpeg_path, thumbnail_path);
+    return placeholder == ThumbResult::kPlaceholder ? ThumbResult::kBroken : placeholder;
   }
   if (marked) win::_unlink(marker_path.c_str());
 
@@ -193,7 +188,7 @@ void CThumbMaker::MakeNextThumbnail(FolderTable& table, ThumbStepView& view) {
   ImageEntry& entry = table.entries[static_cast<std::size_t>(next_entry_)];
   if (!entry.thumbnail_made) {
     const std::string jpeg_path = table.open_folder + "\\" + EntryFileName(entry);
-    MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry.name, entry.tag).c_str());
+    MakeThumbnail(jpeg_path.c_str(), ThumbnailRelativeName(entry).c_str());
     // Also after a failure, so that the step does not retry the picture in this run.
     entry.thumbnail_made = 1;
     view.SelectEntry(next_entry_);

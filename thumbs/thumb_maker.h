@@ -1,8 +1,8 @@
 #pragma once
 // The thumbnail creator: decodes a JPEG at a reduced scale, shrinks it to 120 × 120,
 // quantizes it to 256 colours and writes the thumbnail file with its info trailer,
-// guarded by a ".Failed" marker so that a picture the decoder cannot handle stops
-// the program at most once.
+// guarded by a ".Failed" marker so that a picture whose decode never returns (a
+// crash, a kill) gets a black placeholder at the next attempt instead of another try.
 #include <array>
 #include <memory>
 #include <string>
@@ -23,8 +23,6 @@ class ThumbMakerHost {
   virtual bool UseLocalFolder() = 0;
   // The document's local-store flag, raised when the creator makes a local store; may be null.
   virtual int* LocalStoreFlag() = 0;
-  // A picture could not be decoded: the view shows the message and ends the program.
-  virtual void SetPendingFatalMessage(const std::string& message) = 0;
   // Whether a new thumbnail takes its orientation code from the picture's EXIF
   // Orientation tag: "SETTINGS" / "EXIF_ORIENTATION" (default 1), read at each call.
   virtual bool SeedOrientationFromExif();
@@ -40,14 +38,11 @@ class ThumbStepView {
 };
 
 enum class ThumbResult {
-  kWritten,       // a thumbnail of the picture
-  kPlaceholder,   // an earlier attempt had not finished: a black placeholder
-  kDecodeFailed,  // the marker stays and the fatal message is set
-  kNotWritten,    // the store refused the file (no sub-folder, a name too long …), or the picture has gone
+  kWritten,      // a thumbnail of the picture
+  kPlaceholder,  // an earlier attempt had not finished: a black placeholder
+  kBroken,       // the picture cannot be decoded: a black placeholder, made at once
+  kNotWritten,   // the store refused the file (no sub-folder, a name too long …), or the picture has gone
 };
-
-// The fatal message for a picture that cannot be decoded (code page 932).
-std::string BrokenPictureMessage(const char* jpeg_path);
 
 // Work storage whose bytes start undefined: filling megabytes that a small
 // picture never reaches would only fault them in, page by page, in every thread

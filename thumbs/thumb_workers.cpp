@@ -8,26 +8,22 @@
 namespace {
 
 // What one worker's creator needs: the store settings of the picture it makes,
-// and a place for what the creator reports, handed back with the result.
+// and whether the creator made a local store, handed back with the result.
 class WorkerHost : public ThumbMakerHost {
  public:
   void Begin(const ThumbStore& store) {
     store_ = store;
     local_store_made_ = 0;
-    fatal_message_.clear();
   }
   std::string MainStore() override { return store_.main_store; }
   bool UseLocalFolder() override { return store_.use_local_folder; }
   int* LocalStoreFlag() override { return &local_store_made_; }
-  void SetPendingFatalMessage(const std::string& message) override { fatal_message_ = message; }
 
   bool local_store_made() const { return local_store_made_ != 0; }
-  const std::string& fatal_message() const { return fatal_message_; }
 
  private:
   ThumbStore store_;
   int local_store_made_ = 0;
-  std::string fatal_message_;
 };
 
 }  // namespace
@@ -89,7 +85,7 @@ void ThumbWorkers::Run() {
   auto maker = std::make_unique<CThumbMaker>(&host);
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_ready_.wait(lock, [this] { return stopping_ || (!halted_ && !waiting_.empty()); });
+    work_ready_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
     if (stopping_) return;
     const auto next = NextWaiting();
     Waiting job = std::move(next->second);
@@ -105,19 +101,9 @@ void ThumbWorkers::Run() {
     done.index = job.order.index;
     done.name = std::move(job.order.name);
     done.local_store_made = host.local_store_made();
-    if (done.result == ThumbResult::kDecodeFailed) done.fatal_message = host.fatal_message();
 
     lock.lock();
     --in_progress_;
-    if (done.result == ThumbResult::kDecodeFailed) {
-      // As the creator of one picture per tick stops at a broken picture, the
-      // others wait unmade: the program ends with the message.
-      halted_ = true;
-      for (const auto& [index, waiting] : waiting_) ordered_names_.erase(waiting.order.name);
-      waiting_.clear();
-      if (generation != generation_ && cancelled_fatal_message_.empty())
-        cancelled_fatal_message_ = done.fatal_message;
-    }
     if (generation == generation_) finished_.push_back(std::move(done));
     work_done_.notify_all();
   }
@@ -131,20 +117,13 @@ std::vector<ThumbDone> ThumbWorkers::TakeFinished() {
   return taken;
 }
 
-std::string ThumbWorkers::Cancel() {
+void ThumbWorkers::Cancel() {
   std::unique_lock lock(mutex_);
   waiting_.clear();
   ordered_names_.clear();
   ++generation_;
-  std::string fatal;
-  for (const ThumbDone& done : finished_)
-    if (fatal.empty() && !done.fatal_message.empty()) fatal = done.fatal_message;
   finished_.clear();
   work_done_.wait(lock, [this] { return in_progress_ == 0; });
-  if (fatal.empty()) fatal = cancelled_fatal_message_;
-  cancelled_fatal_message_.clear();
-  halted_ = false;
-  return fatal;
 }
 
 bool ThumbWorkers::idle() const {

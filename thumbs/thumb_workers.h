@@ -26,18 +26,18 @@ struct ThumbStore {
 // One picture to make.
 struct ThumbOrder {
   int index = 0;              // the entry's index when ordered; sets the order of work
-  std::string name;           // the entry's name, which finds it again if entries moved
+  std::string name;           // the entry's file name, which finds it again if entries moved
   std::string jpeg_path;      // "folder\name.jpg"
   std::string relative_name;  // "\c\name-tag.bmp"
 };
 
-// One picture made, its file finished (or, after a failed decode, its marker left).
+// One picture made, its file finished (a picture that cannot be decoded has its
+// black placeholder).
 struct ThumbDone {
   int index = 0;
   std::string name;
   ThumbResult result = ThumbResult::kNotWritten;
   bool local_store_made = false;  // the creator made the drive's local store
-  std::string fatal_message;      // the picture could not be decoded
 };
 
 class ThumbWorkers {
@@ -65,9 +65,7 @@ class ThumbWorkers {
   std::vector<ThumbDone> TakeFinished();
   // Drops every picture not started and every result not taken, and waits for the
   // pictures in progress (at most one per thread), whose results are dropped too.
-  // Returns the fatal message of a picture among those that could not be decoded
-  // (its marker stays), else an empty string.
-  std::string Cancel();
+  void Cancel();
 
   // Nothing waits, nothing is in progress and nothing is left to take.
   bool idle() const;
@@ -97,9 +95,6 @@ class ThumbWorkers {
   int in_progress_ = 0;
   // Raised by every cancel: a picture in progress across it hands in no result.
   std::uint64_t generation_ = 0;
-  // A picture could not be decoded: no more are started, as the program is to end.
-  bool halted_ = false;
-  std::string cancelled_fatal_message_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -15,20 +15,15 @@ class BatchHost : public ThumbMakerHost {
   std::string MainStore() override { return stores_.main_store; }
   bool UseLocalFolder() override { return stores_.use_local_folder; }
   int* LocalStoreFlag() override { return &local_store_made_; }
-  void SetPendingFatalMessage(const std::string& message) override {
-    if (fatal_message_.empty()) fatal_message_ = message;
-  }
   // Read once per batch: the jobs would otherwise share the profile's lock for every picture.
   bool SeedOrientationFromExif() override { return seed_; }
 
   int local_store_made() const { return local_store_made_; }
-  std::string TakeFatalMessage() { return std::move(fatal_message_); }
 
  private:
   const BatchStores& stores_;
   bool seed_;
   int local_store_made_ = 0;
-  std::string fatal_message_;
 };
 
 }  // namespace
@@ -53,7 +48,9 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
       switch (result) {
         case ThumbResult::kWritten: ++counts.made; break;
         case ThumbResult::kPlaceholder: ++counts.placeholders; break;
-        case ThumbResult::kDecodeFailed: ++counts.failed; break;
+        case ThumbResult::kBroken:
+          if (counts.broken++ == 0) counts.first_broken = picture.jpeg_path;
+          break;
         case ThumbResult::kNotWritten: ++counts.not_written; break;
       }
       ++done;
@@ -61,8 +58,6 @@ BatchCounts MakeThumbnailBatch(const std::vector<PictureCheck>& pictures, const 
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (host.local_store_made()) counts.local_store_made = true;
-    if (std::string message = host.TakeFatalMessage(); !message.empty() && counts.fatal_message.empty())
-      counts.fatal_message = std::move(message);
   };
 
   const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(pictures.size())));

@@ -14,11 +14,11 @@
 struct BatchCounts {
   int made = 0;
   int placeholders = 0;  // an earlier attempt had not finished: a black placeholder
-  int failed = 0;        // could not be decoded: the marker stays
+  int broken = 0;        // could not be decoded: a black placeholder stands for it
   int not_written = 0;   // the store refused the file
   int not_started = 0;   // left when the batch was stopped
   bool local_store_made = false;  // a creator made the local store of a removable drive
-  std::string fatal_message;      // the first picture that could not be decoded, as the program says it
+  std::string first_broken;       // the path of the first picture that could not be decoded
 };
 
 // Where the creators write: the main store, or a removable drive's own store as

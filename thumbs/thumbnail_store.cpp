@@ -18,14 +18,15 @@ std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 // "X:\Thumbnails\c\name-tag.bmp" in the local store of drive X.
 std::string LocalStorePath(char letter, const ImageEntry& entry) {
-  return LocalStoreFolder(letter) + ThumbnailRelativeName(entry.name, entry.tag);
+  return LocalStoreFolder(letter) + ThumbnailRelativeName(entry);
 }
 
 // The drive letter of the folder a scrapbook picture came from, from its ".src"
 // file; 0 when the file is missing, unreadable or empty.
 char OriginDriveLetter(const StoreSettings& settings, const ImageEntry& entry) {
   std::string origin;
-  if (!ReadBackReference(settings.scrapbook_folder, entry.name, &origin) || origin.empty()) return 0;
+  if (!ReadBackReference(settings.scrapbook_folder, entry.name, entry.extension, &origin) || origin.empty())
+    return 0;
   return origin[0];
 }
 
@@ -35,15 +36,20 @@ bool IsRemovable(const std::string& root) { return win::GetDriveTypeA(root.c_str
 
 std::string LocalStoreFolder(char drive_letter) { return std::string(1, drive_letter) + ":\\Thumbnails"; }
 
-std::string ThumbnailRelativeName(const char* name, const char* tag) {
+std::string ThumbnailRelativeName(const char* name, const char* tag, PictureExtension extension) {
   std::string relative = "\\";
   relative += tag[0];
   relative += '\\';
   relative += name;
   relative += '-';
   relative += tag;
+  if (extension != PictureExtension::kJpg) relative += ExtensionText(extension);
   relative += ".bmp";
   return relative;
+}
+
+std::string ThumbnailRelativeName(const ImageEntry& entry) {
+  return ThumbnailRelativeName(entry.name, entry.tag, entry.extension);
 }
 
 int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime) {
@@ -80,7 +86,7 @@ std::string GetThumbnailPath(const FolderTable& table, const StoreSettings& sett
     }
   }
 
-  return settings.main_store + ThumbnailRelativeName(entry.name, entry.tag);
+  return settings.main_store + ThumbnailRelativeName(entry);
 }
 
 std::string ThumbnailStoreChoice::ChooseStore(const char* jpeg_path, const std::string& main_store,

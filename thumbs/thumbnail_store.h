@@ -25,8 +25,12 @@ struct StoreSettings {
 // "X:\Thumbnails": the local store of the removable drive X.
 std::string LocalStoreFolder(char drive_letter);
 
-// "\c\name-tag.bmp": the thumbnail's name inside a store.
-std::string ThumbnailRelativeName(const char* name, const char* tag);
+// "\c\name-tag.bmp": the thumbnail's name inside a store, for a "*.jpg" picture.
+// Another picture's adds its extension, "\c\name-tag.jpeg.bmp", which no "*.jpg"
+// picture's name can give (those end in a dash and three small letters).
+std::string ThumbnailRelativeName(const char* name, const char* tag,
+                                  PictureExtension extension = PictureExtension::kJpg);
+std::string ThumbnailRelativeName(const ImageEntry& entry);
 
 // 1 when the file at thumbnail_path exists, has a length a thumbnail can have,
 // and its modification time is within the tolerance of jpeg_mtime.

@@ -96,8 +96,14 @@ class CMivuView : public win::CScrollView,
   // The background creation of the open folder's missing thumbnails.
   bool thumbnail_creation_active() const { return thumbnails_active_; }
   // Drops the pictures not started and waits for those in progress; their results
-  // are dropped, a fatal message among them is kept.
+  // are dropped.
   void CancelThumbnailCreation();
+  // count pictures could not be decoded (the last of them name) and have black
+  // placeholders: the status line says so once the creation has finished.
+  void NoteBrokenPictures(int count, const std::string& name);
+  // The status line's note of the pictures that could not be decoded in the
+  // last creation; empty when there were none.
+  std::string BrokenPicturesStatus() const;
   // A folder just listed: its entries without thumbnail go to the workers.
   void OrderMissingThumbnails();
   // The maintenance dialogs make and delete thumbnails themselves: while one runs,
@@ -185,8 +191,10 @@ class CMivuView : public win::CScrollView,
   unsigned tick_count() const { return tick_count_; }
   // The status text of the current entry, as SelectEntry shows it.
   std::string CurrentEntryStatus() const;
-  // The current entry's name; empty for an empty folder.
+  // The current entry's name (without its extension), and its file name; empty
+  // for an empty folder. The file name tells "a.jpg" from "a.jpeg".
   std::string CurrentEntryName() const;
+  std::string CurrentEntryFileName() const;
 
  private:
   FolderTable& table() const;
@@ -239,7 +247,6 @@ class CMivuView : public win::CScrollView,
   std::string MainStore() override;
   bool UseLocalFolder() override;
   int* LocalStoreFlag() override;
-  void SetPendingFatalMessage(const std::string& message) override { pending_fatal_message = message; }
   // ViewerHost
   win::CWnd* ViewWindow() override { return this; }
   const FolderTable& Folder() override { return table(); }
@@ -289,6 +296,9 @@ class CMivuView : public win::CScrollView,
   // Taken from the workers and not yet shown (a tick shows a bounded number).
   std::deque<ThumbDone> arrived_thumbnails_;
   bool thumbnails_active_ = false;
+  // Pictures of the current creation that could not be decoded, and the last one's name.
+  int broken_pictures_ = 0;
+  std::string last_broken_picture_;
   GridLayout layout_;
   int columns_ = 4;
   win::POINT last_painted_scroll_{};

@@ -25,7 +25,9 @@ class ViewMaintenanceHost : public MaintenanceHost {
                                           win::toupper(static_cast<unsigned char>(drive_letter)))
       table.local_store = 1;
   }
-  void SetPendingFatalMessage(const std::string& message) override { view_.pending_fatal_message = message; }
+  void ReportBrokenPictures(int count, const std::string& path) override {
+    view_.NoteBrokenPictures(count, path);
+  }
   void HideProgramWindows() override {
     if (g_main_frame != nullptr) g_main_frame->ShowWindow(win::SW_HIDE);
     if (g_image_wnd != nullptr) g_image_wnd->CloseImage();

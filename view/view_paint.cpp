@@ -193,7 +193,10 @@ void CMivuView::PaintCell(int index, [[maybe_unused]] int with_background) {
 
   if (l.c88 / 12 > kMinLabelFontHeight) {
     win::RECT label{cell.left + l.c6, cell.top - 1, cell.right - l.c6, image.top};
-    std::string name = entry.name;
+    // A "*.jpg" picture is shown by its name alone; another kind keeps its
+    // extension, so that "a.jpg" and "a.jpeg" are told apart.
+    std::string name =
+        entry.extension == PictureExtension::kJpg ? std::string(entry.name) : EntryFileName(entry);
     if (entry.removable_store) name += "*";
     dc.SetTextColor(text_color);
     dc.DrawText(name, &label, win::DT_RIGHT);

@@ -21,19 +21,16 @@
 
 namespace {
 
-// Whether the path's last three characters are "jpg" in any case. Scanned
-// character by character, so that a trail byte never counts as a letter.
-bool EndsWithJpg(const char* path) {
-  const std::size_t length = std::strlen(path);
-  std::size_t last_double_end = 0;  // end of the last double-byte character
-  for (std::size_t i = 0; i < length; ++i) {
-    if (win::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < length) {
-      ++i;
-      last_double_end = i + 1;
-    }
-  }
-  if (length < 3 || length - 3 < last_double_end) return false;
-  return win::_strnicmp(path + length - 3, "jpg", 3) == 0;
+// The picture a dropped path names, split into its folder and the file name it
+// moves under (its extension as the program writes it); false for another file.
+bool DroppedPicture(const std::string& path, std::string* folder, std::string* file_name) {
+  std::string base;
+  SplitPath(path, folder, &base);
+  const std::size_t name_start = folder->empty() ? 0 : folder->size() + 1;
+  // The dropped file under its own name and letter case: "A.JPG" looked up as
+  // "A.jpg" could find a.jpg beside it.
+  *file_name = path.substr(name_start);
+  return IsPictureFileName(*file_name);
 }
 
 }  // namespace
@@ -47,8 +44,8 @@ std::string CMivuView::CurrentEntryStatus() const {
   if (current_entry < 0 || current_entry >= t.count) return std::string();
   const ImageEntry& entry = t.entries[static_cast<std::size_t>(current_entry)];
   const std::string taken = entry.taken_read ? TakenText(entry.taken) : std::string();
-  return FormatText("*%4d/%4d  ...  %s.jpg%s%s", current_entry + 1, t.count, entry.name, taken.empty() ? "" : "  撮影 ",
-                    taken.c_str());
+  return FormatText("*%4d/%4d  ...  %s%s%s", current_entry + 1, t.count, EntryFileName(entry).c_str(),
+                    taken.empty() ? "" : "  撮影 ", taken.c_str());
 }
 
 void CMivuView::SelectEntry(int index, int redraw) {
@@ -244,17 +241,13 @@ void CMivuView::OnDropFiles(win::HDROP drop) {
   if (table().changed) doc->OpenFolder(table().open_folder);
   for (win::UINT i = 0; i < count; ++i) {
     path = DroppedPath(drop, i);
-    if (!EndsWithJpg(path.c_str())) continue;
-    std::string folder, base;
-    SplitPath(path, &folder, &base);
-    // The dropped file under its own name, extension and letter case as dropped:
-    // "A.JPG" looked up as "A.jpg" could find a.jpg beside it.
-    const std::string extension = path.substr(path.size() - kExtensionBytes);
-    if (MoveImageFile(folder, table().open_folder, base + extension) != 1) continue;
-    RecordMove(folder, table().open_folder, base + extension);
+    std::string folder, file_name;
+    if (!DroppedPicture(path, &folder, &file_name)) continue;
+    if (MoveImageFile(folder, table().open_folder, file_name) != 1) continue;
+    RecordMove(folder, table().open_folder, file_name);
     // Only a complete copy with the source's times lets the dropped file go.
     win::UnlinkExactName(path.c_str());
-    doc->AppendEntry(base.c_str(), extension.c_str());
+    doc->AppendEntry(file_name.c_str());
   }
   win::DragFinish(drop);
   CScrollView::OnDropFiles(drop);

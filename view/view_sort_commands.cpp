@@ -65,12 +65,18 @@ std::string CMivuView::CurrentEntryName() const {
   return t.entries[static_cast<std::size_t>(current_entry)].name;
 }
 
+std::string CMivuView::CurrentEntryFileName() const {
+  const FolderTable& t = table();
+  if (current_entry < 0 || current_entry >= t.count) return std::string();
+  return EntryFileName(t.entries[static_cast<std::size_t>(current_entry)]);
+}
+
 void CMivuView::ShowScrapbook() {
   CMivuDoc* doc = GetDocument();
   FolderTable& t = table();
   // Shown again over itself, the scrapbook keeps the folder behind it.
   if (!scrapbook_shown) {
-    name_kept_for_folder = CurrentEntryName();
+    name_kept_for_folder = CurrentEntryFileName();
     t.folder_behind = t.open_folder;
   }
   // The table keeps its folder until the timer opens the scrapbook, so that a
@@ -86,7 +92,7 @@ void CMivuView::CloseScrapbook() {
     if (links.show_folder_chooser) links.show_folder_chooser();
     return;
   }
-  name_kept_for_scrapbook = CurrentEntryName();
+  name_kept_for_scrapbook = CurrentEntryFileName();
   folder_to_open = t.folder_behind;
   name_to_select = name_kept_for_folder;
 }

@@ -18,10 +18,16 @@ namespace {
 // next tick, so that keys and the picture window are served in time.
 constexpr win::DWORD kShowBudgetMs = 10;
 
+// Pictures that cannot be decoded are told on the status line, which the work
+// goes on under: a popup for each would stop a folder of them for seconds apiece.
+constexpr char kBrokenSoFar[] = "   表示できない画像 %d 枚: %s";
+constexpr char kOneBroken[] = "%s は表示できません（壊れている可能性があります）";
+constexpr char kSeveralBroken[] = "表示できない画像が %d 枚あります（%s ほか）";
+
 // The entry a result is for: at its index still, or moved down by as many places
 // as entries before it were removed (new entries are appended at the end).
 int FindEntry(const FolderTable& table, int index, const std::string& name) {
-  const auto is_it = [&](int i) { return name == table.entries[static_cast<std::size_t>(i)].name; };
+  const auto is_it = [&](int i) { return IsEntryFile(table.entries[static_cast<std::size_t>(i)], name); };
   for (int i = std::min(index, table.count - 1); i >= 0; --i)
     if (is_it(i)) return i;
   for (int i = std::max(index + 1, 0); i < table.count; ++i)
@@ -46,12 +52,17 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
   std::vector<ThumbOrder> orders;
   for (int i = 0; i < t.count; ++i) {
     const ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
-    if (entry.thumbnail_made || arrived.contains(entry.name)) continue;
-    orders.push_back(ThumbOrder{i, entry.name, t.open_folder + "\\" + EntryFileName(entry),
-                                ThumbnailRelativeName(entry.name, entry.tag)});
+    const std::string file_name = EntryFileName(entry);
+    if (entry.thumbnail_made || arrived.contains(file_name)) continue;
+    orders.push_back(
+        ThumbOrder{i, file_name, t.open_folder + "\\" + file_name, ThumbnailRelativeName(entry)});
   }
   if (orders.empty()) return;
   if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
+  if (!thumbnails_active_) {
+    broken_pictures_ = 0;
+    last_broken_picture_.clear();
+  }
   const EntryRange visible = VisibleEntries(layout, scroll_position.y, t.count);
   thumb_workers_->SetVisible(visible.first, visible.last);
   thumb_workers_->Order(std::move(orders), ThumbStore{MainStore(), UseLocalFolder()});
@@ -75,22 +86,45 @@ void CMivuView::CollectThumbnails(bool draw_cells) {
     if (index >= 0) last_shown = index;
   }
   const FolderTable& t = table();
-  if (last_shown >= 0)
-    SetStatusText("%s", FormatText(" %4d/%4d  ...  %s.jpg", last_shown + 1, t.count,
-                                   t.entries[static_cast<std::size_t>(last_shown)].name));
+  if (last_shown >= 0) {
+    std::string progress =
+        FormatText(" %4d/%4d  ...  %s", last_shown + 1, t.count,
+                   EntryFileName(t.entries[static_cast<std::size_t>(last_shown)]).c_str());
+    if (broken_pictures_ > 0)
+      progress += FormatText(kBrokenSoFar, broken_pictures_, last_broken_picture_.c_str());
+    SetStatusText("%s", progress.c_str());
+  }
   if (arrived_thumbnails_.empty() && thumb_workers_->idle()) {
     thumbnails_active_ = false;
-    // The progress gives way to the current entry again.
-    SetStatusText("%s", CurrentEntryStatus().c_str());
+    // The progress gives way to the current entry again, or to the pictures that
+    // could not be shown, until the status line next changes.
+    SetStatusText("%s", broken_pictures_ > 0 ? BrokenPicturesStatus().c_str() : CurrentEntryStatus().c_str());
   }
+}
+
+std::string CMivuView::BrokenPicturesStatus() const {
+  if (broken_pictures_ == 0) return {};
+  if (broken_pictures_ == 1) return FormatText(kOneBroken, last_broken_picture_.c_str());
+  return FormatText(kSeveralBroken, broken_pictures_, last_broken_picture_.c_str());
+}
+
+void CMivuView::NoteBrokenPictures(int count, const std::string& name) {
+  if (count <= 0) return;
+  if (!thumbnails_active_) broken_pictures_ = 0;
+  broken_pictures_ += count;
+  last_broken_picture_ = name;
+  if (!thumbnails_active_) SetStatusText("%s", BrokenPicturesStatus().c_str());
 }
 
 int CMivuView::ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell) {
   FolderTable& t = table();
   if (done.local_store_made) t.local_store = 1;
-  if (!done.fatal_message.empty() && pending_fatal_message.empty()) pending_fatal_message = done.fatal_message;
   const int index = FindEntry(t, done.index, done.name);
   if (index < 0) return -1;  // removed meanwhile
+  if (done.result == ThumbResult::kBroken) {
+    ++broken_pictures_;
+    last_broken_picture_ = EntryFileName(t.entries[static_cast<std::size_t>(index)]);
+  }
   // Also after a failure, so that the picture is not tried again in this run.
   t.entries[static_cast<std::size_t>(index)].thumbnail_made = 1;
   t.entries[static_cast<std::size_t>(index)].thumbnail_tried = 1;
@@ -102,15 +136,8 @@ int CMivuView::ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell) {
 
 void CMivuView::CancelThumbnailCreation() {
   thumbnails_active_ = false;
-  std::string fatal;
-  for (const ThumbDone& done : arrived_thumbnails_)
-    if (fatal.empty()) fatal = done.fatal_message;
   arrived_thumbnails_.clear();
-  if (thumb_workers_) {
-    const std::string cancelled = thumb_workers_->Cancel();
-    if (fatal.empty()) fatal = cancelled;
-  }
-  if (!fatal.empty() && pending_fatal_message.empty()) pending_fatal_message = fatal;
+  if (thumb_workers_) thumb_workers_->Cancel();
 }
 
 void CMivuView::ResumeThumbnailCreation() {

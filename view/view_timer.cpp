@@ -116,7 +116,8 @@ void CMivuView::OnMouseMove(win::UINT flags, win::CPoint point) {
   if (layout_.cell > 0 && t.count > 0) {
     const int index = HitTest(point);
     if (index != -1)
-      text = FormatText(" %4d/%4d  ...  %s.jpg", index + 1, t.count, t.entries[static_cast<std::size_t>(index)].name);
+      text = FormatText(" %4d/%4d  ...  %s", index + 1, t.count,
+                        EntryFileName(t.entries[static_cast<std::size_t>(index)]).c_str());
     else
       text = CurrentEntryStatus();
   }

@@ -47,7 +47,7 @@ class CImageInfoDlg : public win::CDialog {
   win::CStatic preview_frame;
   std::string created_text, modified_text, picture_size_text;
   std::string folder_path;
-  std::string file_name;  // with ".jpg"
+  std::string file_name;  // with its extension
   int mirror = 0;
   int upside_down = 0;
   int rotation = 0;

@@ -29,6 +29,14 @@ std::string EntryPath(const FolderTable& table, int index) {
 bool ValidIndex(const FolderTable& table, int index) { return index >= 0 && index < table.count; }
 
 int DisplayMode() { return g_setting_dlg != nullptr ? g_setting_dlg->display_mode : 0; }
+
+// The window's words for a picture it cannot show whole. A file that cannot be
+// opened at all still gets the message box: the drive may have gone.
+constexpr char kCannotShow[] = "この画像を表示できません";
+constexpr char kKnownBroken[] = "（サムネイル作成時に読み込めなかった画像です）";
+constexpr char kCutShort[] = "この画像は途中までしかありません（ファイルが途中で切れています）";
+constexpr win::COLORREF kNoticeText = win::RGB(255, 255, 255);
+constexpr win::COLORREF kNoticeBack = win::RGB(96, 0, 0);
 int SendComment() { return g_setting_dlg != nullptr ? g_setting_dlg->send_comment : 0; }
 
 }  // namespace
@@ -43,6 +51,7 @@ win::BOOL CImageWnd::CreateHidden(win::CWnd* parent) {
 
 void CImageWnd::ReleasePicture() {
   picture.reset();
+  notice.clear();
   picture_width = 0;
   picture_height = 0;
 }
@@ -61,12 +70,25 @@ void CImageWnd::LoadImage(int index) {
   const int mode = OrientationModeFromCode(code);
   win::SIZE full{0, 0};
   win::SIZE size{0, 0};
-  picture = LoadJpegImage(path.c_str(), &full, &size, mode);
-  if (!picture) {
+  JpegLoadReport report;
+  picture = LoadJpegImage(path.c_str(), &full, &size, mode, &report);
+  notice.clear();
+  if (!picture && !report.opened) {
     MessageBoxF("画像を読込めません  ドライブを確認して下さい");
     return;
   }
-  const win::SIZE shown = OrientedSize(size, mode);
+  int shown_mode = mode;
+  if (!picture) {
+    // Shown as a picture known not to decode is, with the library's reason.
+    shown_mode = -1;
+    picture = LoadJpegImage(path.c_str(), &full, &size, shown_mode);
+    notice = std::string(kCannotShow) + "\n" + report.error;
+  } else if (mode == -1) {
+    notice = std::string(kCannotShow) + kKnownBroken;
+  } else if (report.cut_short) {
+    notice = kCutShort;
+  }
+  const win::SIZE shown = OrientedSize(size, shown_mode);
   picture_width = shown.cx;
   picture_height = shown.cy;
 
@@ -118,15 +140,24 @@ void CImageWnd::SetCaptionToCurrentEntry() {
 }
 
 void CImageWnd::OnPaint() {
-  win::CPaintDC validate(this);
-  if (g_image_shown == 0 || !picture) return;
-  if (g_region_dlg != nullptr && g_region_dlg->dragging != 0) return;
-  SetCaptionToCurrentEntry();
-  InitBitmapInfoHeader(&header, picture_width, picture_height, 32);
-  if (host_.OverlapMode() != 0) {
-    PaintOverlap();
-  } else {
-    PaintTile();
+  {
+    win::CPaintDC validate(this);
+    if (g_image_shown == 0 || !picture) return;
+    if (g_region_dlg != nullptr && g_region_dlg->dragging != 0) return;
+    SetCaptionToCurrentEntry();
+    InitBitmapInfoHeader(&header, picture_width, picture_height, 32);
+    if (host_.OverlapMode() != 0) {
+      PaintOverlap();
+    } else {
+      PaintTile();
+    }
+  }
+  // Over the whole picture just drawn, once the paint (which clips to the area
+  // it was asked for, before the window took the picture's size) has ended. In
+  // scroll mode the display range window draws the picture and the notice.
+  if (host_.OverlapMode() == 0 || scroll_mode == 0) {
+    win::CClientDC dc(this);
+    DrawNotice(dc);
   }
 }
 
@@ -185,6 +216,17 @@ void CImageWnd::PaintTile() {
   GetClientRect(&client);
   const win::RECT fit = TileFitRect({picture_width, picture_height}, {client.Width(), client.Height()});
   DrawDibToWindow(this, &fit, &header, picture.get());
+}
+
+void CImageWnd::DrawNotice(win::CDC& dc) {
+  if (notice.empty()) return;
+  win::RECT band;
+  GetClientRect(&band);
+  dc.SelectStockObject(win::DEFAULT_GUI_FONT);
+  dc.SetTextColor(kNoticeText);
+  dc.SetBkColor(kNoticeBack);
+  dc.SetBkMode(win::OPAQUE);
+  dc.DrawText(notice, &band, win::DT_LEFT | win::DT_TOP | win::DT_WORDBREAK | win::DT_NOPREFIX);
 }
 
 void CImageWnd::OnMove(int x, int y) {

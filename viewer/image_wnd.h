@@ -5,8 +5,10 @@
 // fitted into the square window of tile mode. It has no controls: its keys go to
 // the view, and the view's timer calls its load.
 #include <memory>
+#include <string>
 
 #include "platform/bitmap.h"
+#include "platform/gui/dc.h"
 #include "platform/gui/dialog.h"
 #include "viewer/viewer_host.h"
 
@@ -37,6 +39,13 @@ class CImageWnd : public win::CDialog {
   int picture_height = 0;
   std::unique_ptr<unsigned char[]> picture;  // 32-bit pixels, rows bottom-up
   win::BITMAPINFOHEADER header{};
+  // What the window says over the picture: why it cannot show it (the picture is
+  // then black), or that it shows only part of it; empty for a whole picture.
+  std::string notice;
+
+  // Draws the notice over the top of the client area, if there is one, with
+  // the device context that drew the picture.
+  void DrawNotice(win::CDC& dc);
 
   // Handlers, public so that tests drive them as the window system does.
   void OnPaint() override;

@@ -81,6 +81,7 @@ void CRegionDlg::DrawVisiblePart() {
   const win::RECT source = VisiblePartSource(frame, {image_wnd_.picture_width, image_wnd_.picture_height});
   win::CClientDC dc(&image_wnd_);
   DrawDibPart(&dc, source, view_rect, &image_wnd_.header, image_wnd_.picture.get());
+  image_wnd_.DrawNotice(dc);
 }
 
 void CRegionDlg::OnPaint() {

@@ -108,7 +108,7 @@ TEST_F(ProgramStartTest, AFileOnTheCommandLineOpensItsFolder) {
 TEST_F(ProgramStartTest, CommandLineForms) {
   MakeStore();
   MakePictures("c/Photos", NumberedPictures(2));
-  MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}, {"z.jpg"}});
+  MakePictures("c/Other", {{"x.jpg"}, {"y.jpg"}, {"y.jpeg"}, {"z.jpg"}});
   MakePictures("c/Zo\xC3\xAB", {{"a.jpg"}, {"caf\xC3\xA9.jpg"}});  // "Zoë", "café"
   mivu_test::WriteHostFile(config.Host("c/Other") + "/notes.txt", "text");
   const std::string other = config.Host("c/Other");
@@ -119,10 +119,11 @@ TEST_F(ProgramStartTest, CommandLineForms) {
     int current;           // entry made current
     const char* complaint;  // on the standard error stream, or empty
   } cases[] = {
-      {"a picture relative to the current folder", "y.jpg", "C:\\Other", 1, ""},
+      {"a picture relative to the current folder", "y.jpg", "C:\\Other", 2, ""},
+      {"a *.jpeg picture, not the *.jpg one of its name", "y.jpeg", "C:\\Other", 1, ""},
       {"an absolute host path of a folder opens that folder", other, "C:\\Other", 0, ""},
       {"a folder relative to the current folder", "../Other/", "C:\\Other", 0, ""},
-      {"a program path", "C:\\Other\\z.jpg", "C:\\Other", 2, ""},
+      {"a program path", "C:\\Other\\z.jpg", "C:\\Other", 3, ""},
       // Typed in UTF-8; "ë" and "é" have no code page 932 form and are escaped.
       {"a program path with names code page 932 lacks", "C:\\Zo\xC3\xAB\\caf\xC3\xA9.jpg", "C:\\Zo\xF2\xF1", 1, ""},
       {"a path no drive maps", "/nonexistent-mivu/a.jpg", "C:\\Photos", 0, "not on a mapped drive"},

@@ -195,6 +195,63 @@ TEST_F(SortProgramTest, ParkingInTheScrapbookAndSendingBack) {
   EXPECT_TRUE(popups.empty());
 }
 
+// a.jpg and a.jpeg are two pictures through the scrapbook and back: each its own
+// back-reference, each found again by its file name.
+TEST_F(SortProgramTest, AJpgAndAJpegOfOneNameGoToTheScrapbookAndBackEachOnItsOwn) {
+  config.Host("c/ScrapBook");
+  MakeStore();
+  MakePictures("c/Photos", {{"a.jpg"}, {"a.jpeg", 80, 60}, {"b.JPE"}});
+  WriteStandardProfile();
+  Start();
+  TickUntilIdle();
+  ASSERT_EQ(table().count, 3);  // a.jpeg, a.jpg, b.JPE
+  const auto file_names = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < table().count; ++i)
+      names.push_back(EntryFileName(table().entries[static_cast<std::size_t>(i)]));
+    return names;
+  };
+  EXPECT_EQ(file_names(), (std::vector<std::string>{"a.jpeg", "a.jpg", "b.JPE"}));  // as on the disk
+
+  view->SelectEntry(0, 1);
+  Command(ID_MOVE_TO_SCRAPBOOK);
+  view->SelectEntry(0, 1);
+  Command(ID_MOVE_TO_SCRAPBOOK);
+  EXPECT_TRUE(fs::exists(CHost("ScrapBook/a.jpeg")));
+  EXPECT_TRUE(fs::exists(CHost("ScrapBook/a.jpg")));
+  EXPECT_EQ(mivu_test::ReadHostFile(CHost("ScrapBook/a.src")), "C:\\Photos");
+  EXPECT_EQ(mivu_test::ReadHostFile(CHost("ScrapBook/a.jpeg.from")), "C:\\Photos");
+
+  Command(ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  ASSERT_EQ(view->scrapbook_shown, 1);
+  EXPECT_EQ(file_names(), (std::vector<std::string>{"a.jpeg", "a.jpg"}));
+  view->SelectEntry(1, 1);            // a.jpg: the one remembered when the scrapbook closes
+  Command(ID_FOLDER_SCRAPBOOK_MOVE);  // sent back
+  EXPECT_TRUE(fs::exists(CHost("Photos/a.jpg")));
+  EXPECT_FALSE(fs::exists(CHost("ScrapBook/a.src")));
+  EXPECT_TRUE(fs::exists(CHost("ScrapBook/a.jpeg.from")));
+  view->SelectEntry(0, 1);
+  Command(ID_FOLDER_SCRAPBOOK_MOVE);
+  EXPECT_TRUE(fs::exists(CHost("Photos/a.jpeg")));
+  EXPECT_FALSE(fs::exists(CHost("ScrapBook/a.jpeg.from")));
+  EXPECT_TRUE(popups.empty());
+
+  Command(ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  EXPECT_EQ(file_names(), (std::vector<std::string>{"a.jpeg", "a.jpg", "b.JPE"}));  // as on the disk
+
+  // Back from the scrapbook, the entry kept is the one of that file name.
+  view->SelectEntry(1, 1);
+  Command(ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  ASSERT_EQ(view->scrapbook_shown, 1);
+  Command(ID_TOGGLE_SCRAPBOOK);
+  TickUntilIdle();
+  ASSERT_EQ(view->scrapbook_shown, 0);
+  EXPECT_EQ(view->CurrentEntryFileName(), "a.jpg");
+}
+
 TEST_F(SortProgramTest, SendingBackWithoutAUsableBackReferenceOrOriginTellsAndKeepsThePicture) {
   MakePictures("c/ScrapBook", {{"a.jpg"}, {"b.jpg"}, {"c.jpg"}});
   mivu_test::WriteHostFile(CHost("ScrapBook/b.src"), "C:\\Vanished");

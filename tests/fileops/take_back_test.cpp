@@ -185,7 +185,7 @@ TEST_F(TakeBackTest, ThreeActionsComeBackNewestFirstAndTheGridFollows) {
   EXPECT_TRUE(fs::exists(Host("Sorted/1.jpg")));
   ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
   EXPECT_TRUE(fs::exists(Host("Photos/1.jpg")));
-  EXPECT_EQ(host_.shown_again, (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(host_.shown_again, (std::vector<std::string>{"2.jpg", "1.jpg"}));
   EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(TakeBackTest, ARenameComesBackWithItsThumbnail) {
   EXPECT_FALSE(fs::exists(Host("Photos/new.jpg")));
   EXPECT_EQ(ReadHostFile(Host("Thumbnails/a/old-abc.bmp")), "thumbnail");
   EXPECT_EQ(ReadHostFile(Host("ScrapBook/old.src")), "C:\\Origin");
-  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old"});
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"old.jpg"});
 }
 
 TEST_F(TakeBackTest, ADeleteComesBackFromTheTrashWithItsThumbnail) {
@@ -246,7 +246,7 @@ TEST_F(TakeBackTest, ADeleteComesBackFromTheTrashWithItsThumbnail) {
   EXPECT_EQ(Facts(thumbnail), thumbnail_before);
   EXPECT_FALSE(fs::exists(config_.data_home() + "/Trash/info/gone.jpg.trashinfo"));
   EXPECT_TRUE(fs::is_empty(config_.config_folder() + "/undo"));  // the copy is needed no more
-  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"gone"});
+  EXPECT_EQ(host_.shown_again, std::vector<std::string>{"gone.jpg"});
 }
 
 TEST_F(TakeBackTest, WhatCannotComeBackIsRefusedAndTheActionBeforeStaysReachable) {
@@ -316,7 +316,7 @@ TEST_F(TakeBackTest, ADeleteWithoutATrashIsFinalOnlyWhenTheUserSaysSo) {
 void ListEntry(FolderTable& table, const StoreSettings& settings, int i, const char* name, const char* extension) {
   ImageEntry& entry = table.entries[i];
   std::snprintf(entry.name, sizeof entry.name, "%s", name);
-  std::snprintf(entry.extension, sizeof entry.extension, "%s", extension);
+  std::snprintf(entry.exact_extension, sizeof entry.exact_extension, "%s", extension);
   win::CFileStatus status;
   ASSERT_TRUE(win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status));
   entry.size = status.m_size;
@@ -405,7 +405,7 @@ TEST_F(TakeBackTest, LeavingTheScrapbookByAnyCommandComesBackWithTheBackReferenc
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MakePicture("C:\\ScrapBook\\pic.jpg", c.what, 1'000'000'001);
-    ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "pic", "C:\\Origin"), 1);
+    ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "pic", PictureExtension::kJpg, "C:\\Origin"), 1);
     FolderTable& table = host_.Table();
     table.open_folder = "C:\\ScrapBook";
     table.count = 1;
@@ -420,7 +420,7 @@ TEST_F(TakeBackTest, LeavingTheScrapbookByAnyCommandComesBackWithTheBackReferenc
     ASSERT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 1);
     EXPECT_EQ(ReadHostFile(Host("ScrapBook/pic.jpg")), c.what);
     std::string origin;
-    EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pic", &origin), 1);
+    EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pic", PictureExtension::kJpg, &origin), 1);
     EXPECT_EQ(origin, "C:\\Origin");
     EXPECT_TRUE(host_.refusals.empty());
     fs::remove(Host("ScrapBook/pic.jpg"));

@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+constexpr PictureExtension kJpg = PictureExtension::kJpg;
 
 class BackReferenceTest : public ::testing::Test {
  protected:
@@ -25,7 +26,7 @@ class BackReferenceTest : public ::testing::Test {
 
 TEST_F(BackReferenceTest, WritesThePathsBytesWithoutTerminatorAndReplacesWithoutFollowing) {
   const std::string origin = "C:\\表示\\1997";  // Shift-JIS: the trail byte of 表 is "\"
-  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "p", origin), 1);
+  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "p", kJpg, origin), 1);
   EXPECT_EQ(mivu_test::ReadHostFile(Host("p.src")), origin);
 
   // A link left in the picture's place is replaced; the file it points at stays.
@@ -33,13 +34,13 @@ TEST_F(BackReferenceTest, WritesThePathsBytesWithoutTerminatorAndReplacesWithout
   mivu_test::WriteHostFile(outside, "not mine");
   fs::remove(Host("p.src"));
   fs::create_symlink(outside, Host("p.src"));
-  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "p", "C:\\Other"), 1);
+  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "p", kJpg, "C:\\Other"), 1);
   EXPECT_FALSE(fs::is_symlink(Host("p.src")));
   EXPECT_EQ(mivu_test::ReadHostFile(Host("p.src")), "C:\\Other");
   EXPECT_EQ(mivu_test::ReadHostFile(outside), "not mine");
 
   std::string read;
-  ASSERT_EQ(ReadBackReference("C:\\ScrapBook", "p", &read), 1);
+  ASSERT_EQ(ReadBackReference("C:\\ScrapBook", "p", kJpg, &read), 1);
   EXPECT_EQ(read, "C:\\Other");
 }
 
@@ -63,30 +64,30 @@ TEST_F(BackReferenceTest, ReadsWholeFilesUpTo259BytesOnly) {
     SCOPED_TRACE(c.name);
     mivu_test::WriteHostFile(Host("q.src"), c.content);
     std::string origin = "unchanged";
-    EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "q", &origin), c.readable);
+    EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "q", kJpg, &origin), c.readable);
     if (c.readable) {
       EXPECT_EQ(origin, c.origin);
     }
   }
   std::string origin;
-  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "missing", &origin), 0);
+  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "missing", kJpg, &origin), 0);
   fs::create_directory(Host("folder.src"));
-  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "folder", &origin), 0);
+  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "folder", kJpg, &origin), 0);
   // A pipe of that name is no back-reference, and reading it must not wait for a writer.
   ASSERT_EQ(mkfifo(Host("pipe.src").c_str(), 0600), 0);
-  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pipe", &origin), 0);
+  EXPECT_EQ(ReadBackReference("C:\\ScrapBook", "pipe", kJpg, &origin), 0);
 }
 
 TEST_F(BackReferenceTest, WritesOriginsUpTo259BytesWholeAndNoLongerOne) {
   const std::string longest = "C:\\" + std::string(256, 'x');
   ASSERT_EQ(longest.size(), 259u);
-  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "w", longest), 1);
+  ASSERT_EQ(WriteBackReference("C:\\ScrapBook", "w", PictureExtension::kJpg, longest), 1);
   EXPECT_EQ(mivu_test::ReadHostFile(Host("w.src")), longest);
   std::string read;
-  ASSERT_EQ(ReadBackReference("C:\\ScrapBook", "w", &read), 1);
+  ASSERT_EQ(ReadBackReference("C:\\ScrapBook", "w", PictureExtension::kJpg, &read), 1);
   EXPECT_EQ(read, longest);
   fs::remove(Host("w.src"));
-  EXPECT_EQ(WriteBackReference("C:\\ScrapBook", "w", longest + "y"), 0);
+  EXPECT_EQ(WriteBackReference("C:\\ScrapBook", "w", PictureExtension::kJpg, longest + "y"), 0);
   EXPECT_FALSE(fs::exists(Host("w.src")));
 }
 
@@ -97,12 +98,12 @@ TEST_F(BackReferenceTest, AWriteCutShortLeavesNoFile) {
   rlimit small = old_limit;
   small.rlim_cur = 4;
   setrlimit(RLIMIT_FSIZE, &small);
-  const int result = WriteBackReference("C:\\ScrapBook", "cut", "C:\\Photos\\Trip");
+  const int result = WriteBackReference("C:\\ScrapBook", "cut", kJpg, "C:\\Photos\\Trip");
   setrlimit(RLIMIT_FSIZE, &old_limit);
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(fs::exists(Host("cut.src")));
   // Longer than a reader would take: never written.
-  EXPECT_EQ(WriteBackReference("C:\\ScrapBook", "long", "C:\\" + std::string(257, 'x')), 0);
+  EXPECT_EQ(WriteBackReference("C:\\ScrapBook", "long", kJpg, "C:\\" + std::string(257, 'x')), 0);
   EXPECT_FALSE(fs::exists(Host("long.src")));
 }
 
@@ -118,6 +119,46 @@ TEST_F(BackReferenceTest, CleanUpDeletesOnlyBackReferencesWhosePictureIsGone) {
   EXPECT_TRUE(fs::exists(Host("other.txt")));
   EXPECT_TRUE(fs::is_directory(Host("folder.src")));
   CleanUpOrphanBackReferences("C:\\Missing");  // no folder: nothing happens
+}
+
+// A "*.jpg" picture keeps its "name.src"; a "*.jpeg" or "*.jpe" picture's is its
+// file name and ".from", so that a.jpeg and a.jpeg.jpg, parked together, each
+// keep their own way back.
+TEST_F(BackReferenceTest, EachKindOfPictureHasABackReferenceNoOtherPictureShares) {
+  struct Case {
+    const char* name;
+    PictureExtension extension;
+    const char* file;
+    const char* origin;
+  };
+  const Case cases[] = {
+      {"a", PictureExtension::kJpg, "a.src", "C:\\One"},
+      {"a", PictureExtension::kJpeg, "a.jpeg.from", "C:\\Two"},
+      {"a", PictureExtension::kJpe, "a.jpe.from", "C:\\Three"},
+      {"a.jpeg", PictureExtension::kJpg, "a.jpeg.src", "C:\\Four"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BackReferencePath("C:\\ScrapBook", c.name, c.extension),
+              std::string("C:\\ScrapBook\\") + c.file);
+    ASSERT_EQ(WriteBackReference("C:\\ScrapBook", c.name, c.extension, c.origin), 1) << c.file;
+  }
+  for (const Case& c : cases) {
+    std::string origin;
+    ASSERT_EQ(ReadBackReference("C:\\ScrapBook", c.name, c.extension, &origin), 1) << c.file;
+    EXPECT_EQ(origin, c.origin) << c.file;
+  }
+
+  // The clean-up keeps the back-references of pictures there, of any kind, and
+  // ".from" files that are no picture's.
+  mivu_test::WriteHostFile(Host("a.JPEG"), "picture");
+  mivu_test::WriteHostFile(Host("a.jpeg.jpg"), "picture");
+  mivu_test::WriteHostFile(Host("notes.from"), "the user's");
+  CleanUpOrphanBackReferences("C:\\ScrapBook");
+  EXPECT_FALSE(fs::exists(Host("a.src")));
+  EXPECT_TRUE(fs::exists(Host("a.jpeg.from")));
+  EXPECT_FALSE(fs::exists(Host("a.jpe.from")));
+  EXPECT_TRUE(fs::exists(Host("a.jpeg.src")));
+  EXPECT_TRUE(fs::exists(Host("notes.from")));
 }
 
 }  // namespace

@@ -152,4 +152,36 @@ TEST(FolderTableTest, LettingGoDropsThePicturesDrawnLongestAgoButNeverThePinnedO
   EXPECT_EQ(loaded(), ".x........");
 }
 
+TEST(PictureNameTest, JpgJpegAndJpeInAnyCaseArePicturesAndNothingElse) {
+  struct Case {
+    const char* file_name;
+    bool picture;
+    const char* base;
+    PictureExtension extension;
+  };
+  const Case cases[] = {
+      {"a.jpg", true, "a", PictureExtension::kJpg},
+      {"A.JPG", true, "A", PictureExtension::kJpg},
+      {"a.jpeg", true, "a", PictureExtension::kJpeg},
+      {"IMG_0001.JPEG", true, "IMG_0001", PictureExtension::kJpeg},
+      {"a.Jpe", true, "a", PictureExtension::kJpe},
+      {"a.jpeg.jpg", true, "a.jpeg", PictureExtension::kJpg},
+      {".jpg", true, "", PictureExtension::kJpg},
+      {"\x95\x5C.jpeg", true, "\x95\x5C", PictureExtension::kJpeg},  // 表: its trail byte is "\"
+      {"a.jpx", false, "", PictureExtension::kJpg},
+      {"a.jpg.bak", false, "", PictureExtension::kJpg},
+      {"ajpeg", false, "", PictureExtension::kJpg},
+      {"a.jp", false, "", PictureExtension::kJpg},
+      {"", false, "", PictureExtension::kJpg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    const std::optional<PictureName> parts = SplitPictureName(c.file_name);
+    ASSERT_EQ(parts.has_value(), c.picture);
+    if (!c.picture) continue;
+    EXPECT_EQ(parts->base, c.base);
+    EXPECT_EQ(parts->extension, c.extension);
+  }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 #include "folder/load_folder.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,58 @@ TEST_F(LoadFolderTest, NamesThatDifferOnlyInCaseAreTwoEntriesEachNamingItsOwnFil
   EXPECT_STRNE(table_->entries[0].tag, table_->entries[1].tag);
 }
 
+// "*.jpeg" and "*.jpe" in any case are pictures as "*.jpg" is; each entry keeps
+// its kind, so that "a.jpg" and "a.jpeg" are two entries with two thumbnails, and
+// a "*.jpg" picture's thumbnail keeps the name it always had.
+TEST_F(LoadFolderTest, JpegAndJpeFilesAreListedBesideJpgFilesEachWithItsOwnThumbnail) {
+  for (const char* name : {"a.jpg", "a.jpeg", "B.JPE", "c.Jpeg", "d.jpx", "e.jpg.bak", "jpeg"})
+    MakeHostFile(Pictures() + "/" + name, 100);
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, 4);
+  const struct {
+    const char* name;
+    PictureExtension extension;
+    const char* file_name;
+  } expected[] = {{"a", PictureExtension::kJpeg, "a.jpeg"},  // whole names in order: "e" before "g"
+                  {"a", PictureExtension::kJpg, "a.jpg"},
+                  {"B", PictureExtension::kJpe, "B.JPE"},  // the file's own letter case
+                  {"c", PictureExtension::kJpeg, "c.Jpeg"}};
+  std::set<std::string> thumbnails;
+  for (int i = 0; i < 4; ++i) {
+    ImageEntry& entry = table_->entries[i];
+    EXPECT_STREQ(entry.name, expected[i].name) << i;
+    EXPECT_EQ(entry.extension, expected[i].extension) << i;
+    EXPECT_EQ(EntryFileName(entry), expected[i].file_name);
+    thumbnails.insert(GetThumbnailPath(*table_, settings_, entry));
+  }
+  EXPECT_EQ(thumbnails.size(), 4u);
+  const std::string tag = table_->entries[0].tag;
+  EXPECT_EQ(GetThumbnailPath(*table_, settings_, table_->entries[1]),
+            "D:\\Thumbs\\" + tag.substr(0, 1) + "\\a-" + tag + ".bmp");
+  EXPECT_EQ(GetThumbnailPath(*table_, settings_, table_->entries[0]),
+            "D:\\Thumbs\\" + tag.substr(0, 1) + "\\a-" + tag + ".jpeg.bmp");
+
+  // The name to select after loading tells the two apart by their file names.
+  view_.name_to_select = "a.jpg";
+  Load("C:\\Pictures");
+  EXPECT_EQ(view_.current, 1);
+  view_.name_to_select = "b.JPE";  // a name is exact, an extension is not
+  Load("C:\\Pictures");
+  EXPECT_EQ(view_.current, 0);
+  view_.name_to_select = "B.JPE";
+  Load("C:\\Pictures");
+  EXPECT_EQ(view_.current, 2);
+  view_.name_to_select = "c";  // a name alone, as a remembered one of old
+  Load("C:\\Pictures");
+  EXPECT_EQ(view_.current, 3);
+
+  // Appended by its file name, a dropped picture keeps its kind.
+  MakeHostFile(Pictures() + "/new.JPEG", 100);
+  ASSERT_EQ(AppendEntry(*table_, settings_, "new.jpeg", view_), 1);
+  EXPECT_EQ(table_->entries[4].extension, PictureExtension::kJpeg);
+  EXPECT_EQ(AppendEntry(*table_, settings_, "d.jpx", view_), 0);
+}
+
 TEST_F(LoadFolderTest, AThumbnailIsCurrentWithinThreeSeconds) {
   struct Case {
     const char* name;
@@ -182,7 +235,7 @@ TEST_F(LoadFolderTest, ListsEveryFileOfALargeFolderInOrder) {
 
   // Appending goes on past any count.
   MakeHostFile(Pictures() + "/new.jpg", 1);
-  EXPECT_EQ(AppendEntry(*table_, settings_, "new", view_), 1);
+  EXPECT_EQ(AppendEntry(*table_, settings_, "new.jpg", view_), 1);
   EXPECT_EQ(table_->count, kFiles + 1);
   EXPECT_STREQ(table_->entries[kFiles].name, "new");
   EXPECT_EQ(view_.range, std::make_pair(0, kFiles));
@@ -270,7 +323,7 @@ TEST_F(LoadFolderTest, AppendEntryAddsTheFileAtTheEndAndMakesItCurrent) {
   MakeHostFile(Pictures() + "/a.jpg", 42);
 
   view_ = FakeView();
-  ASSERT_EQ(AppendEntry(*table_, settings_, "a", view_), 1);
+  ASSERT_EQ(AppendEntry(*table_, settings_, "a.jpg", view_), 1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"m", "a"}));
   EXPECT_EQ(table_->entries[1].size, 42);
   EXPECT_EQ(table_->missing_thumbnails, 1);
@@ -284,13 +337,13 @@ TEST_F(LoadFolderTest, AppendEntryAddsTheFileAtTheEndAndMakesItCurrent) {
   std::snprintf(probe.name, sizeof probe.name, "b");
   ThumbTag(43, kJpegTime, probe.tag);
   MakeHostFile(MainThumbnail(probe), 15798, kJpegTime + 1);
-  ASSERT_EQ(AppendEntry(*table_, settings_, "b", view_), 1);
+  ASSERT_EQ(AppendEntry(*table_, settings_, "b.jpg", view_), 1);
   EXPECT_EQ(table_->entries[2].thumbnail_made, 1);
   EXPECT_EQ(table_->missing_thumbnails, 0);
 
-  EXPECT_EQ(AppendEntry(*table_, settings_, "missing", view_), 0);
+  EXPECT_EQ(AppendEntry(*table_, settings_, "missing.jpg", view_), 0);
   const std::string too_long(kMaxNameBytes + 1, 'b');
-  EXPECT_EQ(AppendEntry(*table_, settings_, too_long.c_str(), view_), 0);
+  EXPECT_EQ(AppendEntry(*table_, settings_, (too_long + ".jpg").c_str(), view_), 0);
   EXPECT_EQ(table_->count, 3);
   EXPECT_STREQ(table_->entries[3].name, "");
 }

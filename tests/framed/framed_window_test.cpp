@@ -13,6 +13,7 @@
 #include "res/dialog_templates.h"
 #include "tests/platform/gui/gui_test_util.h"
 #include "tests/support/program_fixture.h"
+#include "tests/thumbs/jpeg_fixture.h"
 #include "viewer/image_wnd.h"
 #include "viewer/zoom_bar.h"
 
@@ -179,6 +180,26 @@ TEST_F(FramedProgramTest, TheZoomBarKeepsItsSizeInThePicturesCaption) {
     EXPECT_TRUE(PumpUntil(in_caption, kFrameWaitMs)) << Rect(*g_zoom_bar) << " on " << Rect(*image);
     Stop();
   }
+}
+
+// Pictures that cannot be decoded, under a real window manager: the program
+// stays, each gets its placeholder, and the picture window comes up framed and
+// visible with its notice instead of a message box.
+TEST_F(FramedProgramTest, BrokenPicturesLeaveTheProgramRunningAndThePictureWindowSaysWhy) {
+  int n = 0;
+  for (const jpeg_fixture::UndecodableFile& file : jpeg_fixture::UndecodableFiles())
+    mivu_test::WriteHostFile(config.Host("c/Photos") + "/b" + std::to_string(n++) + ".jpg", file.bytes);
+  MakePictures("c/Photos", {{"good.jpg"}});
+  CImageWnd* image = nullptr;
+  ShowTheFirstPicture(&image);
+  if (IsSkipped() || HasFatalFailure()) return;
+  EXPECT_TRUE(g_main_frame->IsWindowVisible());
+  EXPECT_TRUE(view->pending_fatal_message.empty());
+  for (int i = 0; i < table().count; ++i)
+    EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1);
+  // "この画像を表示できません" in code page 932, as the window holds it.
+  EXPECT_TRUE(image->notice.starts_with("\x82\xB1\x82\xCC\x89\xE6\x91\x9C")) << image->notice;
+  EXPECT_EQ(image->picture_width, 320);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "folder/picture_name.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/messages.h"
 #include "platform/process.h"
@@ -64,9 +65,11 @@ class BulkThumbDlgTest : public MaintenanceTest {
 
   // Makes the thumbnails of the tree as a run would.
   void MakeAllThumbnails(const std::string& target) {
-    win::FolderTreeWalk walk("*.jpg");
+    win::FolderTreeWalk walk(kPictureSearchPattern);
     walk.Walk(target);
-    const auto checks = CheckPictures(walk.files(), ThumbnailCheckStores(host_.main_store, false), 1);
+    std::vector<win::WalkedFile> pictures = walk.TakeFiles();
+    KeepPictureFiles(pictures);
+    const auto checks = CheckPictures(pictures, ThumbnailCheckStores(host_.main_store, false), 1);
     MakeThumbnailBatch(checks, {host_.main_store}, 1, nullptr);
   }
 };
@@ -74,6 +77,9 @@ class BulkThumbDlgTest : public MaintenanceTest {
 TEST_F(BulkThumbDlgTest, TheScanCountsPicturesAndMissingThumbnails) {
   config_.Host("c/Empty/sub");
   MakePicture("c/P/a.jpg");
+  MakePicture("c/P/a.jpeg");  // pictures too, with thumbnails of their own
+  MakePicture("c/P/b.JPE");
+  MakePicture("c/P/c.jpx");  // no picture's name
   MakePicture("c/P/RECYCLED/r.jpg");
   MakePicture("c/P/Recycled/q.JPG");
 
@@ -84,15 +90,15 @@ TEST_F(BulkThumbDlgTest, TheScanCountsPicturesAndMissingThumbnails) {
   EXPECT_EQ(empty.message, "JPEGﾌｧｲﾙ数：    0   未作成ｻﾑﾈｲﾙ：    0");
 
   ScanResult tree = ScanOnce("C:\\P\\");
-  EXPECT_EQ(tree.jpegs, 2);  // RECYCLED skipped, Recycled walked
-  EXPECT_EQ(tree.missing, 2);
+  EXPECT_EQ(tree.jpegs, 4);  // RECYCLED skipped, Recycled walked
+  EXPECT_EQ(tree.missing, 4);
   EXPECT_TRUE(tree.run_shown);
   EXPECT_EQ(tree.status, "ｻﾑﾈｲﾙを作成しますか？");
-  EXPECT_EQ(tree.message, "JPEGﾌｧｲﾙ数：    2   未作成ｻﾑﾈｲﾙ：    2");
+  EXPECT_EQ(tree.message, "JPEGﾌｧｲﾙ数：    4   未作成ｻﾑﾈｲﾙ：    4");
 
   MakeAllThumbnails("C:\\P");
   ScanResult current = ScanOnce("C:\\P");
-  EXPECT_EQ(current.jpegs, 2);
+  EXPECT_EQ(current.jpegs, 4);
   EXPECT_EQ(current.missing, 0);
   EXPECT_FALSE(current.run_shown);  // nothing to run
   EXPECT_EQ(current.status, "");
@@ -159,15 +165,15 @@ TEST_F(BulkThumbDlgTest, ARunMakesTheMissingThumbnailsAndClosesItself) {
   EXPECT_EQ(statuses.back(), "作成中 ...     3 /    3");
   for (std::size_t i = 1; i < statuses.size(); ++i) EXPECT_LT(statuses[i - 1], statuses[i]);
   EXPECT_EQ(win::GetProfileString("JPEG_DATA", "FOLDER_OF_ROOT", ""), "C:\\P");
-  EXPECT_TRUE(host_.fatal_message.empty());
+  EXPECT_EQ(host_.broken_pictures, 0);
   EXPECT_EQ(FilesBelow(config_.Host("c/Thumbs")).size(), 3u);
 
   EXPECT_EQ(ScanOnce("C:\\P").missing, 0);
 }
 
 // "戻る" during a run lets the pictures in progress finish (one per thread) and
-// keeps every thumbnail made so far, each whole; a broken picture leaves the
-// fatal message for the view, shown once the dialog has closed.
+// keeps every thumbnail made so far, each whole; a broken picture gets its
+// placeholder, and the view is told of it once the dialog has closed.
 TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   constexpr int kPictures = 30;
   for (int i = 0; i < kPictures; ++i) MakePicture("c/P/p" + std::to_string(i + 10) + ".jpg", 640, 480);
@@ -222,16 +228,16 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
     if (d.ticks == 1) {
       d.Press(win::IDOK);
       EXPECT_EQ(d.jpeg_count(), kPictures + 1);
-      // A marker left by the broken picture stands for no thumbnail.
       EXPECT_EQ(d.missing_count() + static_cast<int>(kept), kPictures + 1);
       d.Press(win::IDOK);
     }
     return d.ticks < 600;
   };
   EXPECT_EQ(rest.DoModal(), win::IDCANCEL);
-  EXPECT_NE(host_.fatal_message.find("C:\\P\\p00.jpg\n\n...は壊れている可能性があります"), std::string::npos)
-      << host_.fatal_message;
-  // Every thumbnail, and the broken picture's marker or (reached before) its placeholder.
+  EXPECT_EQ(host_.broken_pictures, 1);
+  EXPECT_EQ(host_.broken_path, "C:\\P\\p00.jpg");
+  // Every thumbnail, the broken picture's a placeholder, and no marker.
+  EXPECT_EQ(thumbnails(), static_cast<std::size_t>(kPictures + 1));
   EXPECT_EQ(FilesBelow(store).size(), static_cast<std::size_t>(kPictures + 1));
 }
 

@@ -26,14 +26,18 @@ class FakeMaintenanceHost : public MaintenanceHost {
   std::string MainStore() override { return main_store; }
   bool UseLocalFolder() override { return use_local_folder; }
   void LocalStoreMade(char drive_letter) override { local_stores_made += drive_letter; }
-  void SetPendingFatalMessage(const std::string& message) override { fatal_message = message; }
+  void ReportBrokenPictures(int count, const std::string& path) override {
+    broken_pictures += count;
+    broken_path = path;
+  }
   void HideProgramWindows() override { ++hidden; }
   void ShowMainWindow() override { ++shown; }
 
   std::string main_store = "C:\\Thumbs";
   bool use_local_folder = false;
   std::string local_stores_made;
-  std::string fatal_message;
+  int broken_pictures = 0;
+  std::string broken_path;
   int hidden = 0;
   int shown = 0;
 };

@@ -49,6 +49,8 @@ class MaintenanceProgramTest : public mivu_test::ProgramFixture {
 TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
   // From a folder outside the tree, so that every thumbnail of the tree is the run's.
   ASSERT_NO_FATAL_FAILURE(StartOnPhotos("C:\\Other"));
+  // A picture that cannot be decoded ends nothing; the status line names it.
+  mivu_test::WriteHostFile(config.Host("c/Photos/sub") + "/s2.jpg", "not a JPEG file");
   g_auto_load_dlg->ToggleShown();
   view->auto_play_running = 1;
   view->timer_id = view->SetTimer(kViewTimerId, kViewTimerPeriodMs);
@@ -75,6 +77,8 @@ TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
   EXPECT_EQ(ticks_later, ticks_at_open) << "the view's timer ran under the dialog";
   EXPECT_EQ(missing, 7);
   EXPECT_TRUE(g_main_frame->IsWindowVisible());
+  EXPECT_EQ(StatusText(), "C:\\Photos\\sub\\s2.jpg は表示できません（壊れている可能性があります）");
+  EXPECT_TRUE(view->pending_fatal_message.empty());
   EXPECT_TRUE(ViewTimerTicks());
   view->KillTimer(view->timer_id);
 

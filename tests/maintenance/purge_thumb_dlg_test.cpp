@@ -138,6 +138,28 @@ TEST_F(PurgeThumbDlgTest, DeletesExactlyTheThumbnailsNoPictureNeeds) {
   EXPECT_EQ(StoreFiles(), expected);
 }
 
+// A "*.jpeg" or "*.jpe" picture needs its own thumbnail, "name-tag.jpeg.bmp";
+// the same name for another kind, or without a picture, is not needed.
+TEST_F(PurgeThumbDlgTest, JpegAndJpePicturesKeepTheirThumbnails) {
+  MakePicture("c/P/a.jpeg");
+  MakePicture("c/P/b.JPE");
+  const std::string jpg_form = RelativeThumbnailName("C:\\P\\a.jpeg");   // cuts 4 bytes: "a.-tag.bmp"
+  const std::string tag_part = jpg_form.substr(jpg_form.size() - 8, 4);  // "-tag"
+  const std::string a_jpeg = jpg_form.substr(0, 3) + "a" + tag_part + ".jpeg.bmp";
+  const std::string a_jpg = jpg_form.substr(0, 3) + "a" + tag_part + ".bmp";
+  const std::string b_form = RelativeThumbnailName("C:\\P\\b.JPE");  // "b-tag.bmp"
+  const std::string b_jpe = b_form.substr(0, b_form.size() - 4) + ".jpe.bmp";
+  const std::string b_jpeg = b_form.substr(0, b_form.size() - 4) + ".jpeg.bmp";
+  for (const std::string& name : {a_jpeg, a_jpg, b_jpe, b_jpeg}) PutThumbnail(name);
+
+  const PurgeOutcome deleted = RunPurge(true);
+  EXPECT_EQ(deleted.thumbnails, 4);
+  EXPECT_EQ(deleted.unneeded, 2);
+  std::vector<std::string> expected{HostForm(a_jpeg), HostForm(b_jpe)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(StoreFiles(), expected);
+}
+
 // "実行" pressed before the first tick: the count it asks about stays on the
 // screen, not the invitation, so the second press deletes what was shown.
 TEST_F(PurgeThumbDlgTest, APressBeforeTheFirstTickKeepsTheCountShown) {

@@ -37,7 +37,7 @@ TEST(FolderEntries, CountAndMarkerOfAFolder) {
   const Case cases[] = {
       {"empty", {}, {}, "      empty"},
       {"hidden", {".x.jpg"}, {".hidden"}, "      hidden"},
-      {"mixed", {"photo.JPG", "photo.jpeg", "notes.txt", "a.jpg"}, {"xjpg"}, "  3 + mixed"},
+      {"mixed", {"photo.JPG", "photo.jpeg", "notes.txt", "a.jpg", "b.JPE", "c.jpx"}, {"xjpg"}, "  5 + mixed"},
       {"deep", {}, {"sub"}, "    + deep"},
   };
   for (const Case& k : cases) {

@@ -158,4 +158,29 @@ std::vector<unsigned char> GradientPicture(int width, int height) {
   return rgb;
 }
 
+std::vector<UndecodableFile> UndecodableFiles() {
+  const std::string picture = EncodeJpeg(48, 32, GradientPicture(48, 32), {.quality = 90});
+  // The same picture as extended sequential with 12-bit samples: the frame
+  // marker SOF1 and precision 12. Its 8-bit tables and codes are a valid subset
+  // of what 12 bits allow, so another decoder shows it (darker).
+  std::string twelve_bit = picture;
+  const std::size_t frame = twelve_bit.find("\xFF\xC0");
+  twelve_bit[frame + 1] = '\xC1';
+  twelve_bit[frame + 4] = 12;
+  const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x30\0\0\0\x20\x08\x02\0\0\0\xA6\x3E\x8B\x9F",
+                        33);
+  // Cut inside the frame header, before the first scan.
+  const std::string cut_header = picture.substr(0, picture.find("\xFF\xC0") + 6);
+  return {{"12-bit JPEG", twelve_bit},
+          {"PNG named .jpg", png},
+          {"empty file", ""},
+          {"cut before the scan", cut_header}};
+}
+
+std::string CutJpeg(int width, int height) {
+  const std::string picture = EncodeJpeg(width, height, GradientPicture(width, height), {.quality = 90});
+  const std::size_t scan = picture.find("\xFF\xDA");
+  return picture.substr(0, scan + (picture.size() - scan) / 3);
+}
+
 }  // namespace jpeg_fixture

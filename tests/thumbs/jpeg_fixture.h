@@ -39,6 +39,19 @@ struct CameraFacts {
 // first directory, the rest in the EXIF directory it points to.
 std::string CameraExifSegment(const CameraFacts& facts, bool big_endian = false);
 
+// Files named like pictures that the program's decoder cannot show, each with a
+// few words of what it is: a valid 12-bit JPEG (the library decodes 8 bits
+// only), a PNG header, an empty file and a JPEG cut before its picture data.
+struct UndecodableFile {
+  const char* what;
+  std::string bytes;
+};
+std::vector<UndecodableFile> UndecodableFiles();
+
+// A width × height JPEG cut after about the first third of its picture data: it
+// decodes, the rows past the cut grey.
+std::string CutJpeg(int width, int height);
+
 // A width × height RGB picture with smooth gradients and some detail.
 std::vector<unsigned char> GradientPicture(int width, int height);
 

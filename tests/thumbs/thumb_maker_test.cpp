@@ -32,12 +32,10 @@ class FakeHost : public ThumbMakerHost {
   std::string MainStore() override { return main_store; }
   bool UseLocalFolder() override { return use_local_folder; }
   int* LocalStoreFlag() override { return &local_store_flag; }
-  void SetPendingFatalMessage(const std::string& message) override { fatal_messages.push_back(message); }
 
   std::string main_store = "C:\\Thumbs";
   bool use_local_folder = false;
   int local_store_flag = 0;
-  std::vector<std::string> fatal_messages;
 };
 
 class FakeView : public ThumbStepView {
@@ -162,7 +160,6 @@ TEST_F(ThumbMakerTest, ThumbnailIsTheShrunkQuantizedPictureWithItsTrailerAndTime
     ExpectJpegTimes(jpeg, "C:\\Thumbs" + relative);
     EXPECT_EQ(maker.work_capacity() > CThumbMaker::kWorkPixels, c.grows);
   }
-  EXPECT_TRUE(host_.fatal_messages.empty());
 }
 
 TEST_F(ThumbMakerTest, EveryVectorLevelWritesTheSameBytes) {
@@ -222,30 +219,22 @@ TEST_F(ThumbMakerTest, OneColourPictureGivesOnePaletteEntryReducedToSixBits) {
   EXPECT_TRUE(StoreFile("/m/grey-mmb.bmp") == OneColourThumbnail(200, 200, 200, 100, 80, 0));
 }
 
-TEST_F(ThumbMakerTest, BrokenPictureStopsOnceThenGetsABlackPlaceholder) {
-  const std::string jpeg = WritePicture("broken", "this is not a JPEG file");
-
-  EXPECT_EQ(maker_.MakeThumbnail(jpeg.c_str(), "\\b\\broken-bcd.bmp"), ThumbResult::kDecodeFailed);
-  EXPECT_TRUE(StoreHas("/b/broken-bcd.bmp.Failed"));
-  EXPECT_FALSE(StoreHas("/b/broken-bcd.bmp"));
-  ASSERT_EQ(host_.fatal_messages.size(), 1u);
-  // "...は壊れている可能性があります" and "取り除いてから再実行してください" in code page 932.
-  EXPECT_EQ(
-      host_.fatal_messages[0],
-      "C:\\Photos\\broken.jpg\n\n"
-      "..."
-      "\x82\xCD\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x89\xC2\x94\x5C\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82"
-      "\xDC\x82\xB7\n"
-      "\x8E\xE6\x82\xE8\x8F\x9C\x82\xA2\x82\xC4\x82\xA9\x82\xE7\x8D\xC4\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82"
-      "\xAD\x82\xBE\x82\xB3\x82\xA2");
-
-  // The next run finds the marker.
-  CThumbMaker next_run(&host_);
-  EXPECT_EQ(next_run.MakeThumbnail(jpeg.c_str(), "\\b\\broken-bcd.bmp"), ThumbResult::kPlaceholder);
-  EXPECT_FALSE(StoreHas("/b/broken-bcd.bmp.Failed"));
-  EXPECT_TRUE(StoreFile("/b/broken-bcd.bmp") == OneColourThumbnail(0, 0, 0, 320, 240, -1));
-  ExpectJpegTimes(jpeg, "C:\\Thumbs\\b\\broken-bcd.bmp");
-  EXPECT_EQ(host_.fatal_messages.size(), 1u);
+// A picture the decoder comes back from with an error gets the placeholder at
+// once: the marker is only for a decode that never comes back.
+TEST_F(ThumbMakerTest, UndecodablePicturesGetTheBlackPlaceholderAtOnce) {
+  for (const jpeg_fixture::UndecodableFile& file : jpeg_fixture::UndecodableFiles()) {
+    SCOPED_TRACE(file.what);
+    fs::remove(store_ + "/b/broken-bcd.bmp");
+    const std::string jpeg = WritePicture("broken", file.bytes);
+    EXPECT_EQ(maker_.MakeThumbnail(jpeg.c_str(), "\\b\\broken-bcd.bmp"), ThumbResult::kBroken);
+    EXPECT_FALSE(StoreHas("/b/broken-bcd.bmp.Failed"));
+    EXPECT_TRUE(StoreFile("/b/broken-bcd.bmp") == OneColourThumbnail(0, 0, 0, 320, 240, -1));
+    ExpectJpegTimes(jpeg, "C:\\Thumbs\\b\\broken-bcd.bmp");
+  }
+  // The same creator goes on with the next picture as if nothing had happened.
+  const std::string good = WriteGradientJpeg("good", 64, 48);
+  EXPECT_EQ(maker_.MakeThumbnail(good.c_str(), "\\g\\good-gab.bmp"), ThumbResult::kWritten);
+  EXPECT_TRUE(StoreFile("/g/good-gab.bmp") == ExpectedThumbnail(good));
 }
 
 // The marker must be on the disk before the decoder starts: a process that dies
@@ -306,12 +295,10 @@ TEST_F(ThumbMakerTest, NamesTheStoreRefusesAreNotWritten) {
   const std::string broken = WritePicture("broken", "not a JPEG");
   fs::remove(store_ + "/x");
 
-  // No sub-folder: nothing written, no marker, and no message for the broken one,
-  // which without a marker would stop every later run.
+  // No sub-folder: nothing written, no marker, for the good and the broken one.
   EXPECT_EQ(maker_.MakeThumbnail(good.c_str(), "\\x\\good-xab.bmp"), ThumbResult::kNotWritten);
   EXPECT_EQ(maker_.MakeThumbnail(broken.c_str(), "\\x\\broken-xab.bmp"), ThumbResult::kNotWritten);
   EXPECT_FALSE(fs::exists(store_ + "/x"));
-  EXPECT_TRUE(host_.fatal_messages.empty());
 
   // 255 bytes is the longest file name: this thumbnail fits but its marker does not.
   const std::string fits(247, 'f');
@@ -322,8 +309,7 @@ TEST_F(ThumbMakerTest, NamesTheStoreRefusesAreNotWritten) {
   const std::string fits_broken(247, 'g');
   const std::string fits_broken_jpeg = WritePicture(fits_broken, "not a JPEG");
   EXPECT_EQ(maker_.MakeThumbnail(fits_broken_jpeg.c_str(), ("\\g\\" + fits_broken + "-gab.bmp").c_str()),
-            ThumbResult::kPlaceholder);
-  EXPECT_TRUE(host_.fatal_messages.empty());
+            ThumbResult::kBroken);
 
   const std::string too_long(248, 't');
   const std::string too_long_jpeg = WriteGradientJpeg(too_long, 64, 48);
@@ -385,7 +371,7 @@ TEST_F(MakeNextThumbnailTest, MakesOneMissingThumbnailPerStepAndStopsAfterTheLas
   maker_.MakeNextThumbnail(table_, view_);
   EXPECT_EQ(view_.selected, std::vector<int>({0, 2}));
   EXPECT_EQ(table_.entries[2].thumbnail_made, 1);
-  EXPECT_EQ(host_.fatal_messages.size(), 1u);
+  EXPECT_TRUE(StoreHas(ThumbnailOf(2)));
   EXPECT_FALSE(maker_.active());
   EXPECT_EQ(maker_.next_entry(), 0);
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,7 +84,6 @@ TEST_F(ThumbWorkersTest, VisibleEntriesFirstThenIndexOrderAndScrollingMovesTheNe
   EXPECT_EQ(Names(results), gate_.started());
   for (const ThumbDone& done : results) {
     EXPECT_EQ(done.result, ThumbResult::kWritten) << done.name;
-    EXPECT_TRUE(done.fatal_message.empty());
     EXPECT_EQ(fs::file_size(Thumbnail(done.name)), static_cast<std::uintmax_t>(kThumbFileSize));
   }
   EXPECT_TRUE(workers.idle());
@@ -98,7 +98,7 @@ TEST_F(ThumbWorkersTest, CancelWaitsForThePictureInProgressAndDropsEverythingEls
 
   std::atomic<bool> cancelled{false};
   std::thread canceller([&] {
-    EXPECT_EQ(workers.Cancel(), "");
+    workers.Cancel();
     cancelled = true;
   });
   usleep(50'000);
@@ -124,27 +124,29 @@ TEST_F(ThumbWorkersTest, CancelWaitsForThePictureInProgressAndDropsEverythingEls
   EXPECT_TRUE(workers.idle());
 }
 
-TEST_F(ThumbWorkersTest, ABrokenPictureStopsTheWorkAndCarriesTheFatalMessage) {
-  ThumbWorkers workers(1);
-  std::vector<ThumbOrder> pictures = Pictures("p", 3);
-  mivu_test::WriteHostFile(photos_ + "/p01.jpg", "not a picture");
+TEST_F(ThumbWorkersTest, BrokenPicturesOnSeveralThreadsAllGetPlaceholdersAndTheWorkGoesOn) {
+  ThumbWorkers workers(3);
+  std::vector<ThumbOrder> pictures = Pictures("p", 8);
+  const std::vector<jpeg_fixture::UndecodableFile> broken = jpeg_fixture::UndecodableFiles();
+  std::set<std::string> broken_names;
+  for (std::size_t i = 0; i < broken.size(); ++i) {
+    const std::string name = pictures[2 * i + 1].name;
+    mivu_test::WriteHostFile(photos_ + "/" + name + ".jpg", broken[i].bytes);
+    broken_names.insert(name);
+  }
   workers.Order(pictures, store_settings_);
-  std::vector<ThumbDone> results = Collect(workers, 2);
-  ASSERT_EQ(Names(results), std::vector<std::string>({"p00", "p01"}));
-  EXPECT_EQ(results[0].result, ThumbResult::kWritten);
-  EXPECT_EQ(results[1].result, ThumbResult::kDecodeFailed);
-  EXPECT_EQ(results[1].fatal_message, BrokenPictureMessage("C:\\Photos\\p01.jpg"));
-  EXPECT_TRUE(fs::exists(Thumbnail("p01") + ".Failed"));
+  const std::vector<ThumbDone> results = Collect(workers, pictures.size());
+  ASSERT_EQ(results.size(), pictures.size());
+  for (const ThumbDone& done : results) {
+    const bool is_broken = broken_names.contains(done.name);
+    EXPECT_EQ(done.result, is_broken ? ThumbResult::kBroken : ThumbResult::kWritten) << done.name;
+    EXPECT_FALSE(fs::exists(Thumbnail(done.name) + ".Failed")) << done.name;
+    std::vector<unsigned char> file;
+    const std::size_t trailer = LoadThumbnailFile(("C:\\Thumbs\\k\\" + done.name + "-kqb.bmp").c_str(), file);
+    ASSERT_EQ(trailer, static_cast<std::size_t>(kThumbBfSize)) << done.name;
+    EXPECT_EQ(TrailerOrientation(&file[trailer]), is_broken ? kOrientationFailed : 0) << done.name;
+  }
   EXPECT_TRUE(workers.idle());
-  EXPECT_FALSE(fs::exists(Thumbnail("p02"))) << "no picture is started after a broken one";
-
-  // After a cancel (another folder) the work goes on; the marker makes the placeholder.
-  EXPECT_EQ(workers.Cancel(), "");
-  workers.Order({pictures[1], pictures[2]}, store_settings_);
-  results = Collect(workers, 2);
-  ASSERT_EQ(results.size(), 2u);
-  EXPECT_EQ(results[0].result, ThumbResult::kPlaceholder);
-  EXPECT_EQ(results[1].result, ThumbResult::kWritten);
 }
 
 TEST_F(ThumbWorkersTest, APictureGoneSinceItWasOrderedIsNoBrokenPicture) {
@@ -155,7 +157,6 @@ TEST_F(ThumbWorkersTest, APictureGoneSinceItWasOrderedIsNoBrokenPicture) {
   const std::vector<ThumbDone> results = Collect(workers, 1);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].result, ThumbResult::kNotWritten);
-  EXPECT_TRUE(results[0].fatal_message.empty());
   EXPECT_FALSE(fs::exists(Thumbnail("p00") + ".Failed"));
 }
 

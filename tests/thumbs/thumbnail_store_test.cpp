@@ -50,6 +50,12 @@ class ThumbnailStoreTest : public ::testing::Test {
 TEST_F(ThumbnailStoreTest, RelativeNameUsesTheTagsFirstLetterAsSubFolder) {
   EXPECT_EQ(ThumbnailRelativeName("IMG01", "kqb"), "\\k\\IMG01-kqb.bmp");
   EXPECT_EQ(ThumbnailRelativeName("", "zaa"), "\\z\\-zaa.bmp");
+  // Another kind of picture's name ends in its extension, where a "*.jpg"
+  // picture's ends in the dash and the tag: "a.jpeg" and "a-kqb.jpeg.jpg" (tag
+  // kqb) cannot meet, nor "a.jpeg" and "a.jpg".
+  EXPECT_EQ(ThumbnailRelativeName("IMG01", "kqb", PictureExtension::kJpeg), "\\k\\IMG01-kqb.jpeg.bmp");
+  EXPECT_EQ(ThumbnailRelativeName("IMG01", "kqb", PictureExtension::kJpe), "\\k\\IMG01-kqb.jpe.bmp");
+  EXPECT_EQ(ThumbnailRelativeName("a-kqb.jpeg", "kqb"), "\\k\\a-kqb.jpeg-kqb.bmp");
 }
 
 TEST_F(ThumbnailStoreTest, FixedDriveUsesTheMainStoreWhetherOrNotTheFileExists) {
@@ -95,6 +101,15 @@ TEST_F(ThumbnailStoreTest, ScrapbookFindsTheThumbnailOnThePicturesOriginDrive) {
 
   settings_.scrapbook_shown = false;
   EXPECT_EQ(Lookup(), "D:\\Thumbs\\k\\IMG01-kqb.bmp");
+
+  // A "*.jpeg" picture's origin is in its own back-reference, not in the ".src"
+  // of the "*.jpg" picture of the same name.
+  settings_.scrapbook_shown = true;
+  entry_.extension = PictureExtension::kJpeg;
+  EXPECT_EQ(Lookup(), "D:\\Thumbs\\k\\IMG01-kqb.jpeg.bmp");
+  mivu_test::WriteHostFile(config_.Host("c/ScrapBook") + "/IMG01.jpeg.from", "E:\\Photos");
+  Touch("e/Thumbnails/k/IMG01-kqb.jpeg.bmp");
+  EXPECT_EQ(Lookup(), "E:\\Thumbnails\\k\\IMG01-kqb.jpeg.bmp");
 }
 
 TEST_F(ThumbnailStoreTest, ScrapbookWithoutAUsableBackReferenceFallsBack) {

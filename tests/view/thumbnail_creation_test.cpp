@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/start_gate.h"
+#include "tests/thumbs/jpeg_fixture.h"
 #include "thumbs/thumbnail_file.h"
 #include "thumbs/thumbnail_store.h"
 
@@ -107,7 +108,6 @@ TEST_F(ThumbnailCreationTest, TheFilesAreThoseOfTheOneJobCreatorByteForByte) {
     std::string MainStore() override { return "C:\\Reference"; }
     bool UseLocalFolder() override { return false; }
     int* LocalStoreFlag() override { return nullptr; }
-    void SetPendingFatalMessage(const std::string&) override {}
   } host;
   CThumbMaker one_job(&host);
   for (int i = 0; i < table().count; ++i) {
@@ -266,31 +266,46 @@ TEST_F(ThumbnailCreationTest, AMaintenanceDialogStopsTheCreationWhichThenGoesOnW
   EXPECT_EQ(count_files(), 30);
 }
 
-TEST_F(ThumbnailCreationTest, ABrokenPictureEndsTheRunAfterThePicturesInProgressAndGetsItsPlaceholderNextTime) {
-  StartOn(NumberedPictures(8));
-  mivu_test::WriteHostFile(config.Host("c/Photos") + "/p03.jpg", "not a picture");
+// Pictures that cannot be decoded, several on several threads, end nothing: each
+// gets its placeholder at once, the others their thumbnails, and the status
+// line names them when the creation has finished.
+TEST_F(ThumbnailCreationTest, BrokenPicturesGetTheirPlaceholdersAtOnceAndTheStatusLineTellsOfThem) {
+  StartOn(NumberedPictures(9));
+  view->UseThumbWorkers(std::make_unique<ThumbWorkers>(3));
+  const std::vector<jpeg_fixture::UndecodableFile> broken = jpeg_fixture::UndecodableFiles();
+  for (std::size_t i = 0; i < broken.size(); ++i)
+    mivu_test::WriteHostFile(config.Host("c/Photos") + "/p0" + std::to_string(2 * i + 1) + ".jpg",
+                             broken[i].bytes);
   OpenFirstFolder();
-  const std::string tag = table().entries[3].tag;
-  for (int i = 0; i < 20'000 && g_main_frame->IsWindowVisible(); ++i) {
-    Tick();
-    usleep(1000);
+  TickUntilIdle();
+  ASSERT_TRUE(g_main_frame->IsWindowVisible());
+  EXPECT_TRUE(view->pending_fatal_message.empty()) << view->pending_fatal_message;
+  ASSERT_EQ(table().count, 9);
+  for (int i = 0; i < 9; ++i) {
+    const ImageEntry& entry = table().entries[static_cast<std::size_t>(i)];
+    const std::string file = mivu_test::ReadHostFile(StoreHostPath(entry));
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kThumbFileSize)) << entry.name;
+    const auto* trailer = reinterpret_cast<const unsigned char*>(file.data()) + kThumbBfSize;
+    EXPECT_EQ(TrailerOrientation(trailer), i % 2 == 1 ? kOrientationFailed : 0) << entry.name;
   }
-  ASSERT_FALSE(g_main_frame->IsWindowVisible()) << "the program did not end";
-  EXPECT_EQ(win::GetProfileInt("SETTINGS", "ABNORMAL_END", 1), 0u);
-  ExpectStoreHoldsWholeThumbnailsOnly({"p03-" + tag + ".bmp.Failed"});
-  Stop();
+  ExpectStoreHoldsWholeThumbnailsOnly();
+  EXPECT_TRUE(StatusText().starts_with("表示できない画像が 4 枚あります（p0")) << StatusText();
+  EXPECT_TRUE(StatusText().ends_with(".jpg ほか）")) << StatusText();
 
+  // The next start finds every thumbnail current and makes none.
+  Stop();
   Start();
   TickUntilIdle();
-  ASSERT_EQ(table().count, 8);
-  EXPECT_TRUE(view->pending_fatal_message.empty());
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
-  const std::string placeholder = mivu_test::ReadHostFile(StoreHostPath(table().entries[3]));
-  ASSERT_EQ(placeholder.size(), static_cast<std::size_t>(kThumbFileSize));
-  const unsigned char* trailer = reinterpret_cast<const unsigned char*>(placeholder.data()) + kThumbBfSize;
-  EXPECT_EQ(TrailerOrientation(trailer), kOrientationFailed);
-  EXPECT_EQ(TrailerFullWidth(trailer), kPlaceholderWidth);
-  ExpectStoreHoldsWholeThumbnailsOnly();
+  EXPECT_EQ(StatusText(), "*   1/   9  ...  p00.jpg");
+}
+
+// One broken picture among good ones is named on its own.
+TEST_F(ThumbnailCreationTest, OneBrokenPictureIsNamedOnTheStatusLine) {
+  StartOn(NumberedPictures(3));
+  mivu_test::WriteHostFile(config.Host("c/Photos") + "/p01.jpg", "");
+  OpenFirstFolder();
+  TickUntilIdle();
+  EXPECT_EQ(StatusText(), "p01.jpg は表示できません（壊れている可能性があります）");
 }
 
 }  // namespace

@@ -376,17 +376,22 @@ TEST_F(ViewProgramTest, DroppedPicturesMoveInAndAppendUnsorted) {
   TickUntilIdle();
   ASSERT_NE(g_auto_load_dlg, nullptr);
   EXPECT_EQ(g_auto_load_dlg->position_slider().GetRangeMax(), 2) << "the auto-play slider spans the folder";
-  MakePictures("c/Camera", {{"c.jpg"}, {"a.jpg"}, {"B.JPG"}});
+  MakePictures("c/Camera", {{"c.jpg"}, {"a.jpg"}, {"B.JPG"}, {"p00.jpeg"}, {"e.JPE"}});
   const std::string camera = config.Host("c/Camera");
   const std::string text = camera + "/notes.txt";
   mivu_test::WriteHostFile(text, "not a picture");
-  mivu_test::DropHostPaths(view, {camera + "/c.jpg", camera + "/a.jpg", text, camera + "/B.JPG"});
-  ASSERT_EQ(table().count, 6);
+  mivu_test::DropHostPaths(view, {camera + "/c.jpg", camera + "/a.jpg", text, camera + "/B.JPG",
+                                  camera + "/p00.jpeg", camera + "/e.JPE"});
+  ASSERT_EQ(table().count, 8);
   EXPECT_STREQ(table().entries[3].name, "c");
   EXPECT_STREQ(table().entries[4].name, "a");
   EXPECT_STREQ(table().entries[5].name, "B");
-  EXPECT_EQ(view->current_entry, 5);
-  EXPECT_EQ(g_auto_load_dlg->position_slider().GetRangeMax(), 5) << "and each added entry";
+  // Beside p00.jpg, the dropped p00.jpeg is a picture of its own.
+  EXPECT_EQ(EntryFileName(table().entries[6]), "p00.jpeg");
+  EXPECT_EQ(EntryFileName(table().entries[7]), "e.JPE");  // as dropped
+  EXPECT_TRUE(std::filesystem::exists(config.Host("c/Photos") + "/p00.jpeg"));
+  EXPECT_EQ(view->current_entry, 7);
+  EXPECT_EQ(g_auto_load_dlg->position_slider().GetRangeMax(), 7) << "and each added entry";
   const std::string photos = config.Host("c/Photos");
   EXPECT_TRUE(std::filesystem::exists(photos + "/c.jpg"));
   EXPECT_FALSE(std::filesystem::exists(camera + "/c.jpg"));

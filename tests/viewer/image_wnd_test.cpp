@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/program_windows.h"
 #include "platform/gui/messages.h"
@@ -58,8 +59,18 @@ TEST_F(ImageWndTest, LoadShowsThePictureSizedToItWithoutActivating) {
   EXPECT_TRUE(windows_->zoom_bar()->IsWindowVisible());
 }
 
-TEST_F(ImageWndTest, IndexOutsideTheTableAndUnreadableFiles) {
-  AddPicture("broken", "not a jpeg");
+// Whether the notice's band (red-brown behind white words) is drawn in the top
+// rows of the client area.
+bool NoticeDrawn(win::CWnd* wnd) {
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (ClientPixel(wnd, x, y) == win::RGB(96, 0, 0)) return true;
+  return false;
+}
+
+TEST_F(ImageWndTest, IndexOutsideTheTableAndAFileThatCannotBeOpened) {
+  AddPicture("gone", HalvesJpeg(40, 30));
+  std::filesystem::remove(config_.Host("c/Pics") + "/gone.jpg");
   image().LoadImage(5);
   image().LoadImage(-1);
   EXPECT_TRUE(message_boxes_.empty());
@@ -70,6 +81,51 @@ TEST_F(ImageWndTest, IndexOutsideTheTableAndUnreadableFiles) {
   EXPECT_FALSE(image().IsWindowVisible());
   EXPECT_EQ(g_image_shown, 0);
   EXPECT_FALSE(image().picture);
+}
+
+// A file that opens but does not decode is shown black, with the words and the
+// library's reason over it; the next picture is shown whole and says nothing.
+TEST_F(ImageWndTest, APictureThatCannotBeDecodedSaysSoInTheWindow) {
+  const std::vector<jpeg_fixture::UndecodableFile> files = jpeg_fixture::UndecodableFiles();
+  for (std::size_t i = 0; i < files.size(); ++i) AddPicture("broken" + std::to_string(i), files[i].bytes);
+  AddPicture("good", HalvesJpeg(400, 300));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].what);
+    Show(static_cast<int>(i));
+    EXPECT_TRUE(message_boxes_.empty());
+    EXPECT_TRUE(image().IsWindowVisible());
+    EXPECT_EQ(image().picture_width, 320);
+    EXPECT_EQ(image().picture_height, 240);
+    EXPECT_TRUE(image().notice.starts_with("この画像を表示できません\n")) << image().notice;
+    EXPECT_GT(image().notice.size(), std::string("この画像を表示できません\n").size())
+        << "no reason given: " << image().notice;
+    EXPECT_TRUE(NoticeDrawn(&image()));
+    EXPECT_EQ(ClientPixel(&image(), 200, 200), win::RGB(0, 0, 0));
+  }
+  EXPECT_EQ(image().notice, "この画像を表示できません\nBogus marker length");
+  Show(static_cast<int>(files.size()));
+  EXPECT_EQ(image().notice, "");
+  EXPECT_FALSE(NoticeDrawn(&image()));
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 10, 150)));
+}
+
+// A cut picture shows what was decoded, and says that the rest is missing.
+TEST_F(ImageWndTest, ACutPictureShowsWhatItHasAndSaysItIsIncomplete) {
+  AddPicture("cut", jpeg_fixture::CutJpeg(200, 160));
+  Show(0);
+  EXPECT_TRUE(message_boxes_.empty());
+  EXPECT_EQ(image().picture_width, 200);
+  EXPECT_EQ(image().picture_height, 160);
+  EXPECT_EQ(image().notice, "この画像は途中までしかありません（ファイルが途中で切れています）");
+  EXPECT_TRUE(NoticeDrawn(&image()));
+  // The decoded rows are the picture's, the missing ones the library's grey.
+  const win::COLORREF bottom = ClientPixel(&image(), 100, 155);
+  EXPECT_EQ(bottom, win::RGB(128, 128, 128));
+  EXPECT_NE(ClientPixel(&image(), 150, 20), bottom);
+  // In tile mode too.
+  host_.overlap_mode = 0;
+  Show(0);
+  EXPECT_TRUE(NoticeDrawn(&image()));
 }
 
 // A small picture whose frame header claims 12288 × 12288 pixels, more than the
@@ -89,10 +145,10 @@ TEST_F(ImageWndTest, APictureTooLargeToHoldIsReportedAndTheProgramGoesOn) {
   AddPicture("huge", PictureTooLargeToHold());
   AddPicture("small", HalvesJpeg(40, 30));
   Show(0);
-  ASSERT_EQ(message_boxes_.size(), 1u);
-  EXPECT_EQ(message_boxes_[0], "画像を読込めません  ドライブを確認して下さい");
-  EXPECT_FALSE(image().IsWindowVisible());
+  EXPECT_TRUE(message_boxes_.empty());
+  EXPECT_EQ(image().notice, "この画像を表示できません\nPicture too large to hold");
   Show(1);
+  EXPECT_EQ(image().notice, "");
   EXPECT_TRUE(image().IsWindowVisible());
   EXPECT_EQ(image().picture_width, 40);
 }
@@ -116,6 +172,8 @@ TEST_F(ImageWndTest, UnreadableMarkShowsBlackWithoutDecoding) {
   EXPECT_EQ(image().picture_width, 320);
   EXPECT_EQ(image().picture_height, 240);
   EXPECT_EQ(ClientPixel(&image(), 100, 100), win::RGB(0, 0, 0));
+  EXPECT_EQ(image().notice, "この画像を表示できません（サムネイル作成時に読み込めなかった画像です）");
+  EXPECT_TRUE(NoticeDrawn(&image()));
 }
 
 TEST_F(ImageWndTest, QuarterTurnsSwapWidthAndHeight) {
@@ -367,7 +425,6 @@ class StoreHost : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbs"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string&) override {}
 };
 
 TEST_F(ImageWndTest, EachExifOrientationIsShownUprightThroughItsSeededThumbnail) {

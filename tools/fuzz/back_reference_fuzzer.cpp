@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mivu_fuzz::WriteHostFile(ScrapbookHost() + "/p.src", data, size);
 
   std::string origin = "unchanged";
-  const int readable = ReadBackReference(kScrapbook, "p", &origin);
+  const int readable = ReadBackReference(kScrapbook, "p", PictureExtension::kJpg, &origin);
   Check(readable == (size <= static_cast<std::size_t>(kMaxBackReferenceBytes) ? 1 : 0), "length rule");
   if (readable) Check(origin == input.substr(0, input.find('\0')), "content up to the first zero");
 
@@ -50,12 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CleanUpOrphanBackReferences(kScrapbook);
   std::string again;
-  Check(ReadBackReference(kScrapbook, "p", &again) == readable, "the clean-up keeps a picture's back-reference");
+  Check(ReadBackReference(kScrapbook, "p", PictureExtension::kJpg, &again) == readable,
+        "the clean-up keeps a picture's back-reference");
 
   // Written back, a path reads as it was; anything longer is not written at all.
   const std::string written = input.substr(0, input.find('\0'));
-  const int wrote = WriteBackReference(kScrapbook, "p", written);
+  const int wrote = WriteBackReference(kScrapbook, "p", PictureExtension::kJpg, written);
   Check(wrote == (written.size() <= static_cast<std::size_t>(kMaxBackReferenceBytes) ? 1 : 0), "written whole");
-  if (wrote) Check(ReadBackReference(kScrapbook, "p", &again) == 1 && again == written, "reads back");
+  if (wrote)
+    Check(ReadBackReference(kScrapbook, "p", PictureExtension::kJpg, &again) == 1 && again == written,
+          "reads back");
   return 0;
 }

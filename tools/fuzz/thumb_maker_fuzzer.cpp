@@ -25,9 +25,6 @@ class Host final : public ThumbMakerHost {
   std::string MainStore() override { return "C:\\Thumbnails"; }
   bool UseLocalFolder() override { return false; }
   int* LocalStoreFlag() override { return nullptr; }
-  void SetPendingFatalMessage(const std::string& message) override { fatal_message = message; }
-
-  std::string fatal_message;
 };
 
 }  // namespace
@@ -49,17 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Host host;
   CThumbMaker maker(&host);
   const ThumbResult result = maker.MakeThumbnail(kJpegPath, kRelativeName);
-  Check(result == ThumbResult::kWritten || result == ThumbResult::kDecodeFailed, "unexpected result");
-  if (result == ThumbResult::kDecodeFailed) {
-    Check(!host.fatal_message.empty(), "failure without the message");
-    Check(win::_access(kMarkerPath, 0) == 0, "failure without the marker");
-    return 0;
-  }
-  Check(host.fatal_message.empty(), "success with the message");
-  Check(win::_access(kMarkerPath, 0) != 0, "success left the marker");
+  Check(result == ThumbResult::kWritten || result == ThumbResult::kBroken, "unexpected result");
+  // A broken input gets its placeholder at once: no marker either way.
+  Check(win::_access(kMarkerPath, 0) != 0, "a marker was left");
   std::vector<unsigned char> picture;
   const std::size_t trailer = LoadThumbnailFile(kThumbnailPath, picture);
   Check(trailer == kThumbBfSize && picture.size() == kThumbFileSize, "written thumbnail does not read back");
+  if (result == ThumbResult::kBroken) {
+    Check(TrailerOrientation(&picture[trailer]) == kOrientationFailed, "placeholder without the failed code");
+    return 0;
+  }
   Check(TrailerFullWidth(&picture[trailer]) == maker.full_size().cx &&
             TrailerFullHeight(&picture[trailer]) == maker.full_size().cy &&
             TrailerOrientation(&picture[trailer]) == maker.seeded_orientation(),

@@ -14,9 +14,11 @@
 
 #include "app/shell_utils.h"
 #include "platform/host_name_form.h"
+#include "folder/picture_name.h"
+#include "platform/cp932.h"
 #include "platform/filesearch.h"
-#include "platform/folder_walk.h"
 #include "platform/filesystem.h"
+#include "platform/folder_walk.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
@@ -61,7 +63,8 @@ const char* Outcome(ThumbResult result) {
   switch (result) {
     case ThumbResult::kWritten: return "made";
     case ThumbResult::kPlaceholder: return "placeholder (an earlier attempt failed)";
-    case ThumbResult::kDecodeFailed: return "FAILED: cannot be decoded, its .Failed marker stays";
+    case ThumbResult::kBroken:
+      return "FAILED: cannot be decoded, a black placeholder stands for it";
     case ThumbResult::kNotWritten: return "FAILED: the store refused the file";
   }
   return "";
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
 
   // One walk over all folders given: a folder given twice, or inside another one
   // given, is walked once.
-  win::FolderTreeWalk walk("*.jpg");
+  win::FolderTreeWalk walk(kPictureSearchPattern);
   for (const std::string& argument : options.folders) {
     std::string error;
     const std::string root = FolderArgumentToProgramPath(argument, &error);
@@ -108,7 +111,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   const int folder_count = static_cast<int>(walk.folders().size());
-  const std::vector<win::WalkedFile> jpegs = walk.TakeFiles();
+  std::vector<win::WalkedFile> jpegs = walk.TakeFiles();
+  KeepPictureFiles(jpegs);
 
   // Made before the checks, which otherwise look for each thumbnail in a folder
   // that does not exist yet.
@@ -170,13 +174,13 @@ int main(int argc, char** argv) {
 
   std::printf("made %d thumbnails", counts.made);
   if (counts.placeholders) std::printf(", %d placeholder%s", counts.placeholders, counts.placeholders == 1 ? "" : "s");
-  if (counts.failed) std::printf(", %d could not be decoded", counts.failed);
+  if (counts.broken) std::printf(", %d could not be decoded (black placeholders)", counts.broken);
   if (counts.not_written) std::printf(", %d could not be written", counts.not_written);
   std::printf(" in %.2f s with %d job%s\n", seconds, options.jobs, options.jobs == 1 ? "" : "s");
   if (counts.not_started) {
     std::printf("stopped: %d thumbnails not made\n", counts.not_started);
     return 130;  // as a shell reports a program ended by Ctrl-C
   }
-  if (counts.failed || counts.not_written) status = 1;
+  if (counts.broken || counts.not_written) status = 1;
   return status;
 }

@@ -10,9 +10,9 @@
 
 const char kToolUsage[] =
     "Usage: mivu-thumbs [--list] [--jobs N] FOLDER...\n"
-    "Makes the missing thumbnails of the JPEG files (*.jpg) in each FOLDER and all\n"
-    "folders below it (except those named RECYCLED) in the main thumbnail store of\n"
-    "the profile (THUMBNAIL / FOLDER, default C:\\Thumbnails).\n"
+    "Makes the missing thumbnails of the JPEG files (*.jpg, *.jpeg, *.jpe) in each\n"
+    "FOLDER and all folders below it (except those named RECYCLED) in the main\n"
+    "thumbnail store of the profile (THUMBNAIL / FOLDER, default C:\\Thumbnails).\n"
     "\n"
     "FOLDER is a program path on a mapped drive (C:\\Photos) or a host path\n"
     "(/home/me/Photos, ./Photos) inside one.\n"

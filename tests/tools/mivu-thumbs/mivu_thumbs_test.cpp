@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,19 +13,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
+#include "platform/folder_walk.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
-#include "thumbs/thumbnail_file.h"
 #include "tests/thumbs/jpeg_fixture.h"
-#include "thumbs/thumbnail_store.h"
-#include "platform/folder_walk.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
 
 namespace {
 
@@ -164,23 +165,24 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
   for (const auto& size : sizes)
     for (int copy = 0; copy < 2; ++copy)
       MakePicture("P/" + std::string(copy ? "x/" : "") + "p" + std::to_string(n++) + ".jpg", size[0], size[1]);
-  mivu_test::WriteHostFile(config_.Host("c/P") + "/broken.jpg", "not a JPEG file");
+  int broken = 0;
+  for (const jpeg_fixture::UndecodableFile& file : jpeg_fixture::UndecodableFiles())
+    mivu_test::WriteHostFile(config_.Host("c/P") + "/broken" + std::to_string(broken++) + ".jpg", file.bytes);
   // Copies of one picture in two folders share a thumbnail file, made once.
   MakePicture("P/copy.jpg", 200, 150);
   fs::copy_file(config_.Host("c/P") + "/copy.jpg", config_.Host("c/P/x") + "/copy.jpg");
   for (const char* folder : {"c/P", "c/P/x"}) SetHostTime(config_.Host(folder) + "/copy.jpg", kJpegTime + 20);
 
   std::vector<PictureCheck> missing = Scan("C:\\P");
-  ASSERT_EQ(missing.size(), 15u);
+  ASSERT_EQ(missing.size(), 18u);
   EXPECT_EQ(RemoveSharedThumbnails(missing), 1);
-  ASSERT_EQ(missing.size(), 14u);
+  ASSERT_EQ(missing.size(), 17u);
   const BatchCounts one = MakeThumbnailBatch(missing, {"C:\\Thumbs"}, 1, nullptr);
   EXPECT_EQ(one.made, 13);
-  EXPECT_EQ(one.failed, 1);
+  EXPECT_EQ(one.broken, 4);
   const std::map<std::string, std::string> by_one = StoreFiles();
-  EXPECT_EQ(by_one.size(), 14u);  // 13 thumbnails and the broken file's marker
-  for (const auto& [name, bytes] : by_one)
-    EXPECT_EQ(bytes.size(), name.ends_with(".Failed") ? 0u : 15798u) << name;
+  EXPECT_EQ(by_one.size(), 17u);  // 13 thumbnails and the broken files' placeholders, no marker
+  for (const auto& [name, bytes] : by_one) EXPECT_EQ(bytes.size(), 15798u) << name;
 
   fs::remove_all(config_.Host("c/Thumbs"));
   for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("c/Thumbs/") + c);
@@ -190,14 +192,14 @@ TEST_F(MivuThumbsTest, ManyJobsWriteTheSameFilesAsOne) {
     EXPECT_EQ(done, last_done + 1);
     last_done = done;
   });
-  EXPECT_EQ(calls, 14);
+  EXPECT_EQ(calls, 17);
   EXPECT_EQ(four.made, 13);
-  EXPECT_EQ(four.failed, 1);
+  EXPECT_EQ(four.broken, 4);
   EXPECT_TRUE(StoreFiles() == by_one);
 
   int current = 0;
-  EXPECT_EQ(Scan("C:\\P", &current).size(), 1u);  // the broken one
-  EXPECT_EQ(current, 14);
+  EXPECT_EQ(Scan("C:\\P", &current).size(), 0u);
+  EXPECT_EQ(current, 18);
 }
 
 TEST_F(MivuThumbsTest, AStoppedBatchFinishesThePicturesInProgressAndLeavesNoMarker) {
@@ -247,7 +249,7 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
   const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 2, nullptr);
   EXPECT_EQ(counts.made, 4);
   EXPECT_TRUE(counts.local_store_made);
-  EXPECT_TRUE(counts.fatal_message.empty());
+  EXPECT_EQ(counts.broken, 0);
   EXPECT_EQ(StoreFiles().size(), 1u);  // the fixed drive's picture only
   int on_disk = 0;
   for (const auto& item : fs::recursive_directory_iterator(config_.Host("e/Thumbnails")))
@@ -258,6 +260,32 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
     for (const PictureCheck& check : CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", use_local), 1))
       EXPECT_TRUE(check.current) << check.jpeg_path << " " << use_local;
   win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
+}
+
+// "*.jpeg" and "*.jpe" pictures get thumbnails as "*.jpg" ones do, each its own:
+// a.jpg keeps the name it always had, a.jpeg's ends in its extension.
+TEST_F(MivuThumbsTest, JpegAndJpePicturesGetThumbnailsOfTheirOwn) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  for (const char* name : {"P/a.jpg", "P/a.jpeg", "P/b.JPE", "P/c.jpx"}) MakePicture(name, 64, 48);
+  std::string output;
+  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("1 folders, 3 pictures: 0 thumbnails current, 3 missing"), std::string::npos)
+      << output;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : StoreFiles()) {
+    EXPECT_EQ(bytes.size(), 15798u) << name;
+    names.push_back(fs::path(name).filename().string());
+  }
+  ASSERT_EQ(names.size(), 3u);
+  for (const char* form : {"a-[a-z]{3}\\.bmp", "a-[a-z]{3}\\.jpeg\\.bmp", "b-[a-z]{3}\\.jpe\\.bmp"}) {
+    const std::regex pattern(form);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [&](const std::string& n) { return std::regex_match(n, pattern); }),
+              1)
+        << form;
+  }
+  EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
+  EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
 }
 
 TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
@@ -273,14 +301,14 @@ TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   EXPECT_FALSE(fs::exists(config_.Host("c") + "/New"));  // listing writes nothing
 
   EXPECT_EQ(RunTool("--jobs 2 'C:\\P'", &output), 1) << output;
-  EXPECT_NE(output.find("C:\\P\\broken.jpg: FAILED"), std::string::npos) << output;
-  EXPECT_NE(output.find("made 2 thumbnails, 1 could not be decoded"), std::string::npos) << output;
+  EXPECT_NE(output.find("C:\\P\\broken.jpg: FAILED: cannot be decoded, a black placeholder stands for it"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("made 2 thumbnails, 1 could not be decoded (black placeholders)"), std::string::npos)
+      << output;
   EXPECT_TRUE(fs::is_directory(config_.Host("c") + "/New/Store/z"));
 
-  // The next run writes the placeholder for the broken file.
-  EXPECT_EQ(RunTool("'C:\\P'", &output), 0) << output;
-  EXPECT_NE(output.find("1 missing"), std::string::npos) << output;
-  EXPECT_NE(output.find("1 placeholder"), std::string::npos) << output;
+  // The placeholder counts as the broken file's thumbnail: nothing is left to make.
   EXPECT_EQ(RunTool("--list 'C:\\P'", &output), 0) << output;
   EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
 
