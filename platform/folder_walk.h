@@ -3,9 +3,10 @@
 // command-line thumbnail maker share. It lists folders depth first as the C
 // run-time's search would find them, and the files of a pattern with the status
 // CFile::GetStatus reads, so that it finds exactly the pictures the program
-// shows. Symbolic links to folders are followed, each real folder is walked once
-// (by device and inode, over all the walks of one object), and pseudo file
-// systems (proc, sysfs, devtmpfs and their kind) are never entered.
+// shows. Symbolic links to folders are followed, but never one to the folder
+// that holds it or to any real folder above it ("..", "/"); each real folder is
+// walked once (by device and inode, over all the walks of one object), and
+// pseudo file systems (proc, sysfs, devtmpfs and their kind) are never entered.
 #include <ctime>
 #include <functional>
 #include <set>
