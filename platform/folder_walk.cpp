@@ -118,13 +118,13 @@ std::vector<std::pair<unsigned long long, unsigned long long>> RealAncestry(int 
 
 FolderTreeWalk::FolderTreeWalk(std::string pattern) : pattern_(std::move(pattern)), pseudo_devices_(PseudoDevices()) {}
 
-void FolderTreeWalk::Walk(std::string_view root, const std::function<void(const std::string&)>& on_folder) {
-  WalkTree(root, true, on_folder);
+bool FolderTreeWalk::Walk(std::string_view root, const std::function<void(const std::string&)>& on_folder) {
+  return WalkTree(root, true, on_folder);
 }
 
 void FolderTreeWalk::ListFolder(std::string_view folder) { WalkTree(folder, false, {}); }
 
-void FolderTreeWalk::WalkTree(std::string_view root, bool descend,
+bool FolderTreeWalk::WalkTree(std::string_view root, bool descend,
                               const std::function<void(const std::string&)>& on_folder) {
   Pending top;
   top.program = WithoutTrailingBackslash(root);
@@ -132,16 +132,21 @@ void FolderTreeWalk::WalkTree(std::string_view root, bool descend,
   const std::optional<std::string> host = ToHostPath(top.program.size() == 2 ? top.program + "\\" : top.program);
   if (!host) {
     ++vanished_;
-    return;
+    return false;
   }
   top.host = *host;
   // Depth first without recursion: a tree of any depth needs no stack of the walk's own.
-  std::vector<Pending> pending{std::move(top)};
+  std::vector<Pending> pending;
+  const int vanished_before = vanished_;
+  const std::size_t unreadable_before = unreadable_.size();
+  WalkFolder(top, descend ? &pending : nullptr, on_folder);
+  const bool read = vanished_ == vanished_before && unreadable_.size() == unreadable_before;
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
     WalkFolder(folder, descend ? &pending : nullptr, on_folder);
   }
+  return read;
 }
 
 bool FolderTreeWalk::IsPseudoFileSystem(int fd, unsigned long long device, unsigned long long parent_device) {
