@@ -112,14 +112,15 @@ PurgeTree& Tree() {
 void BM_PurgeScan(benchmark::State& state) {
   Tree();
   for (auto _ : state) {
-    const std::vector<StoreThumbnail> thumbnails = ListStoreThumbnails("T:\\Thumbnails");
+    std::vector<std::string> elsewhere;
+    const std::vector<StoreThumbnail> thumbnails = ListStoreThumbnails("T:\\Thumbnails", &elsewhere);
     win::FolderTreeWalk walk("*.jpg");
     for (char letter : FixedDriveLetters()) walk.Walk(std::string(1, letter) + ":");
     const NeededThumbnails needed(walk.files());
     std::size_t unneeded = 0;
     for (const StoreThumbnail& thumbnail : thumbnails)
       if (!needed.Needs(thumbnail.relative)) ++unneeded;
-    if (thumbnails.size() != kJpegs || walk.folders().size() != kFolders + 1 || !walk.unreadable().empty() ||
+    if (thumbnails.size() != kJpegs || walk.folders().size() != kFolders + 1 || !walk.unreadable().empty() || !elsewhere.empty() ||
         unneeded != kJpegs / kOrphanEvery)
       state.SkipWithError("wrong scan");
     benchmark::DoNotOptimize(unneeded);
