@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
+#include "thumbs/thumbnail_file.h"
 #include "thumbs/thumbnail_store.h"
 
 namespace {
@@ -20,8 +21,10 @@ std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store, std::v
   win::FolderTreeWalk walk("*.bmp");
   for (char c = 'a'; c <= 'z'; ++c) {
     const std::string folder = store + "\\" + c;
-    if (win::IsFolderInPlace(folder.c_str()))
+    if (win::IsFolderInPlace(folder.c_str())) {
+      RemoveAbandonedStoreTemporaries(folder);
       walk.ListFolder(folder);
+    }
     else if (win::_access(folder.c_str(), 0) == 0)
       elsewhere->push_back(folder);
   }

@@ -259,7 +259,7 @@ TEST_F(PurgeThumbDlgTest, AFixedDriveWithoutItsFolderDeletesNothingAndIsNamed) {
 
 // A store sub-folder that is a link leads out of the store, or to another
 // letter's thumbnails: nothing in it is deleted, and it is named. The rest of
-// the store is purged as usual.
+// the store is purged as usual, and swept of killed writers' temporaries.
 TEST_F(PurgeThumbDlgTest, AStoreSubFolderThatIsALinkIsLeftAlone) {
   const std::string store = config_.Host("c/Thumbs");
   const std::string outside = config_.Host("outside");
@@ -275,6 +275,10 @@ TEST_F(PurgeThumbDlgTest, AStoreSubFolderThatIsALinkIsLeftAlone) {
   ASSERT_EQ(symlink((store + "/" + letter).c_str(), (store + "/" + linked_letter).c_str()), 0);
   PutThumbnail(needed);
   PutThumbnail("\\m\\orphan-mmm.bmp");
+  // Killed writers' temporaries go with the scan, but only inside the store.
+  PutThumbnail("\\m\\.mivu-info-0BADF00D");
+  PutThumbnail("\\m\\.mivu-thumb-0BADF00D");
+  WriteHostFileAt(outside + "/.mivu-info-0BADF00D");
 
   const PurgeOutcome outcome = RunPurge(true);
   std::vector<std::string> left_alone = outcome.left_alone;
@@ -284,9 +288,9 @@ TEST_F(PurgeThumbDlgTest, AStoreSubFolderThatIsALinkIsLeftAlone) {
   EXPECT_EQ(left_alone, expected_left);
   EXPECT_EQ(outcome.asked, "1個の不要ｻﾑﾈｲﾙがあります。削除しますか");
   EXPECT_EQ(outcome.progress_text, "ﾘﾝｸのﾌｫﾙﾀﾞは除外： " + outcome.left_alone.front());
-  EXPECT_EQ(FilesBelow(outside).size(), 3u);
+  EXPECT_EQ(FilesBelow(outside).size(), 4u);
   EXPECT_TRUE(fs::exists(store + HostForm(needed).insert(0, "/")));
-  EXPECT_FALSE(fs::exists(store + "/m/orphan-mmm.bmp"));
+  EXPECT_EQ(FilesBelow(store + "/m"), std::vector<std::string>{});
 }
 
 }  // namespace

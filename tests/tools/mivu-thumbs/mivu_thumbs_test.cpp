@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,52 @@ TEST_F(MivuThumbsTest, AClosedOutputStopsTheRunAfterTheThumbnailsInProgress) {
   EXPECT_GT(store.size(), 0u);
   EXPECT_LT(store.size(), static_cast<std::size_t>(kPictures));
   for (const auto& [name, bytes] : store) EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << name;
+}
+
+// MIVU_KILL_TRIALS, 30 unless set: a longer round by hand.
+int KillTrials() {
+  const char* text = std::getenv("MIVU_KILL_TRIALS");
+  const int trials = text != nullptr ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 30;
+}
+
+// A run killed at any moment leaves under a thumbnail's name only a whole
+// thumbnail; what it leaves besides (its temporaries, the markers of pictures in
+// progress) is swept or made good by the next run, which ends with every
+// thumbnail whole and nothing else in the store.
+TEST_F(MivuThumbsTest, AKilledRunLeavesNoCutThumbnailUnderItsName) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  // Small pictures: most of a run is writing thumbnails.
+  constexpr int kPictures = 200;
+  for (int i = 0; i < kPictures; ++i) MakePicture("P/p" + std::to_string(i) + ".jpg", 16, 12);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delay_us(0, 60'000);
+  for (int trial = 0; trial < KillTrials(); ++trial) {
+    const pid_t child = SpawnTool("C:\\P", nowhere, nowhere);
+    ASSERT_GT(child, 0);
+    ::usleep(static_cast<useconds_t>(delay_us(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (const auto& [name, bytes] : StoreFiles()) {
+      if (!name.ends_with(".bmp")) continue;
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << "trial " << trial << ": " << name;
+    }
+    // Every few trials the store starts again, so that kills meet new writes.
+    if (trial % 2 == 1)
+      for (const auto& [name, bytes] : StoreFiles())
+        if (name.ends_with(".bmp")) fs::remove(config_.Host("c/Thumbs") + "/" + name);
+  }
+  ::close(nowhere);
+  std::string output;
+  RunTool("'C:\\P'", &output);
+  const std::map<std::string, std::string> store = StoreFiles();
+  EXPECT_EQ(store.size(), static_cast<std::size_t>(kPictures)) << output;
+  for (const auto& [name, bytes] : store) {
+    EXPECT_TRUE(name.ends_with(".bmp")) << name;
+    EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0u) << name;
+  }
 }
 
 }  // namespace
