@@ -296,6 +296,12 @@ BOOL StaysOnDrive(const char* path) {
              : FALSE;
 }
 
+BOOL StaysOnRemovableDrive(const char* path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  const char root[] = {path[0], ':', '\0'};
+  return GetDriveTypeA(root) != DRIVE_REMOVABLE || StaysOnDrive(path) ? TRUE : FALSE;
+}
+
 UINT GetDriveTypeA(const char* root) {
   std::optional<char> letter = RootLetter(root);
   if (!letter) return DRIVE_NO_ROOT_DIR;

@@ -38,6 +38,9 @@ BOOL IsFolderInPlace(const char* path);
 // for a name not made yet) lies inside its drive's host folder: no link in a
 // folder component, nor path itself as a link, leads off the drive.
 BOOL StaysOnDrive(const char* path);
+// StaysOnDrive for a path on a removable drive, a disk someone else may have
+// prepared with links; TRUE for any other drive, whose links are the user's own.
+BOOL StaysOnRemovableDrive(const char* path);
 
 UINT GetDriveTypeA(const char* root);  // root "X:\" or "X:"
 // Bytes per sector are 512. Above 2 GB the answer is clamped as Windows 95 does

@@ -59,6 +59,8 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
                                                       host_->LocalStoreFlag());
   const std::string thumbnail_path = store + relative_name;
   const std::string marker_path = thumbnail_path + kMarkerSuffix;
+  // A removable disk's store whose sub-folder is a link off the disk.
+  if (!win::StaysOnRemovableDrive(thumbnail_path.c_str())) return ThumbResult::kNotWritten;
 
   // An earlier attempt on this picture did not finish: do not decode it again.
   if (win::_access(marker_path.c_str(), 0) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);

@@ -153,6 +153,8 @@ bool IsUsableThumbnailFile(const char* path) {
 }
 
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment) {
+  // A removable disk's thumbnail reached through a link off the disk is not written.
+  if (!win::StaysOnRemovableDrive(path)) return 0;
   win::CFileStatus status;
   if (!win::CFile::GetStatus(path, status) || win::_access(path, 2) != 0) return 0;
   std::vector<unsigned char> file_bytes;
@@ -201,7 +203,7 @@ void RemoveAbandonedStoreTemporaries(const std::string& folder) {
 
 bool PutNewThumbnailFile(const char* path, const std::string& bytes, const char* jpeg_path) {
   const std::string folder = FolderOfPath(path);
-  if (folder.empty()) return false;
+  if (folder.empty() || !win::StaysOnRemovableDrive(path)) return false;
   SweepOnce(folder);
   win::CFile out;
   std::string temporary;

@@ -261,6 +261,44 @@ TEST_F(MivuThumbsTest, PicturesOfARemovableDriveKeepTheirThumbnailsOnTheDisk) {
   win::SetDiskFreeSpaceOverrideForTesting('E', std::nullopt);
 }
 
+// A removable disk prepared with links cannot make the creators write off it:
+// a store folder that is a link elsewhere is not used (the thumbnails go to the
+// main store), and a sub-folder of a store on the disk that is such a link gets
+// no file. A link that stays on the disk is followed.
+TEST_F(MivuThumbsTest, ARemovableDisksStoreNeverLeadsOffTheDisk) {
+  config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e"),
+                     "F: removable " + config_.Host("f")});
+  const std::string outside = config_.Host("outside");
+  for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("outside/") + c);
+  for (const char letter : {'E', 'F'})
+    win::SetDiskFreeSpaceOverrideForTesting(letter, std::pair<std::uint64_t, std::uint64_t>{500'000'000, 640'000'000});
+  ASSERT_EQ(symlink(outside.c_str(), config_.Host("e").append("/Thumbnails").c_str()), 0);
+  const std::string picture = "/m.jpg";
+  for (const char* drive : {"e/Photos", "f/Photos"}) {
+    mivu_test::WriteHostFile(config_.Host(drive) + picture,
+                             jpeg_fixture::EncodeJpeg(40, 30, jpeg_fixture::GradientPicture(40, 30)));
+    SetHostTime(config_.Host(drive) + picture, kJpegTime);
+  }
+  // F:'s store is on the disk, but the sub-folder its picture's thumbnail goes to leads off it.
+  win::FolderTreeWalk walk("*.jpg");
+  walk.Walk("E:\\Photos");
+  walk.Walk("F:\\Photos");
+  ASSERT_EQ(walk.files().size(), 2u);
+  const std::string relative = CheckPictures({walk.files()[1]}, ThumbnailCheckStores("C:\\Thumbs", true), 1)[0].relative_name;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (c != relative[1]) config_.Host(std::string("f/Thumbnails/") + c);
+  ASSERT_EQ(symlink((outside + "/" + relative[1]).c_str(), (config_.Host("f/Thumbnails") + "/" + relative[1]).c_str()), 0);
+
+  std::vector<PictureCheck> missing = CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", true), 2);
+  const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 1, nullptr);
+  EXPECT_EQ(counts.made, 1);
+  EXPECT_EQ(counts.not_written, 1);
+  EXPECT_EQ(StoreFiles().size(), 1u);  // E:'s picture, in the main store
+  for (const auto& item : fs::recursive_directory_iterator(outside))
+    EXPECT_FALSE(item.is_regular_file()) << item.path();
+  for (const char letter : {'E', 'F'}) win::SetDiskFreeSpaceOverrideForTesting(letter, std::nullopt);
+}
+
 TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\New\\Store\r\n");
   MakePicture("P/a.jpg", 64, 48);
