@@ -120,8 +120,8 @@ void BM_PurgeScan(benchmark::State& state) {
     std::size_t unneeded = 0;
     for (const StoreThumbnail& thumbnail : thumbnails)
       if (!needed.Needs(thumbnail.relative)) ++unneeded;
-    if (thumbnails.size() != kJpegs || walk.folders().size() != kFolders + 1 || !walk.unreadable().empty() || !elsewhere.empty() ||
-        unneeded != kJpegs / kOrphanEvery)
+    if (thumbnails.size() != kJpegs || walk.folders().size() != kFolders + 1 || !walk.unreadable().empty() ||
+        !elsewhere.empty() || unneeded != kJpegs / kOrphanEvery)
       state.SkipWithError("wrong scan");
     benchmark::DoNotOptimize(unneeded);
   }

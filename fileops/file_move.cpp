@@ -40,7 +40,6 @@ int ReportWriteFailure(const std::string& path) {
   return 0;
 }
 
-
 }  // namespace
 
 int MoveImageFile(std::string source_folder, std::string destination_folder, std::string file_name) {

@@ -105,7 +105,8 @@ void CPurgeThumbDlg::Scan() {
   for (char letter : drive_letters_) {
     const std::string root = std::string(1, letter) + ":";
     const std::size_t reported = walk.unreadable().size();
-    if (!walk.Walk(root, show_folder) && walk.unreadable().size() == reported) unreadable_.push_back(root + "\\");
+    if (!walk.Walk(root, show_folder) && walk.unreadable().size() == reported)
+      unreadable_.push_back(root + "\\");
     for (std::size_t i = reported; i < walk.unreadable().size(); ++i)
       unreadable_.push_back(walk.unreadable()[i] == root ? root + "\\" : walk.unreadable()[i]);
   }

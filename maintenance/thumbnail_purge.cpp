@@ -17,15 +17,15 @@ bool NameLess(const std::string& a, const std::string& b) { return win::_mbsicmp
 
 }  // namespace
 
-std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store, std::vector<std::string>* elsewhere) {
+std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store,
+                                                std::vector<std::string>* elsewhere) {
   win::FolderTreeWalk walk("*.bmp");
   for (char c = 'a'; c <= 'z'; ++c) {
     const std::string folder = store + "\\" + c;
     if (win::IsFolderInPlace(folder.c_str())) {
       RemoveAbandonedStoreTemporaries(folder);
       walk.ListFolder(folder);
-    }
-    else if (win::_access(folder.c_str(), 0) == 0)
+    } else if (win::_access(folder.c_str(), 0) == 0)
       elsewhere->push_back(folder);
   }
   std::vector<StoreThumbnail> thumbnails;

@@ -190,7 +190,8 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pen
   if (on_folder) on_folder(folder.program);
 
   std::vector<Pending> children;
-  std::vector<std::pair<unsigned long long, unsigned long long>> ancestry;  // made at the first link to a folder
+  std::vector<std::pair<unsigned long long, unsigned long long>>
+      ancestry;  // made at the first link to a folder
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -225,8 +226,9 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pen
       // the tree again from higher up, or the whole host.
       if (via_link) {
         if (ancestry.empty()) ancestry = RealAncestry(fd, folder_stat);
-        if (std::find(ancestry.begin(), ancestry.end(), std::pair<unsigned long long, unsigned long long>(
-                                                            st.st_dev, st.st_ino)) != ancestry.end())
+        if (std::find(ancestry.begin(), ancestry.end(),
+                      std::pair<unsigned long long, unsigned long long>(st.st_dev, st.st_ino)) !=
+            ancestry.end())
           continue;
       }
       children.push_back(Pending{JoinHost(folder.host, entry->d_name), std::move(program), device});

@@ -63,7 +63,8 @@ class FolderTreeWalk {
     std::string program;
     unsigned long long parent_device = 0;
   };
-  bool WalkTree(std::string_view root, bool descend, const std::function<void(const std::string&)>& on_folder);
+  bool WalkTree(std::string_view root, bool descend,
+                const std::function<void(const std::string&)>& on_folder);
   void WalkFolder(const Pending& folder, std::vector<Pending>* pending,
                   const std::function<void(const std::string&)>& on_folder);
   bool IsPseudoFileSystem(int fd, unsigned long long device, unsigned long long parent_device);

@@ -84,7 +84,9 @@ class PurgeThumbDlgTest : public MaintenanceTest {
     mivu_test::WriteHostFile(config_.Host("c/Thumbs") + host, "thumbnail");
   }
   std::vector<std::string> StoreFiles() { return FilesBelow(config_.Host("c/Thumbs")); }
-  static void WriteHostFileAt(const std::string& host_path) { mivu_test::WriteHostFile(host_path, "thumbnail"); }
+  static void WriteHostFileAt(const std::string& host_path) {
+    mivu_test::WriteHostFile(host_path, "thumbnail");
+  }
   static std::string HostForm(std::string relative) {
     std::replace(relative.begin(), relative.end(), '\\', '/');
     return relative.substr(1);

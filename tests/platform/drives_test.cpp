@@ -400,7 +400,8 @@ TEST_F(PathTranslation, JobsAddingToALargeFolderReadItRarely) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), kFiles + kThreads * kPerThread);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}),
+            kFiles + kThreads * kPerThread);
   EXPECT_LE(win::drives_detail::FolderReadingsForTesting() - readings_before, 20u);
 }
 

@@ -192,8 +192,8 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
   ASSERT_TRUE(win::ListFolderNames("C:\\LIST", &names));
   std::map<std::string, bool> kinds;
   for (const win::FolderName& item : names) EXPECT_TRUE(kinds.emplace(item.name, item.is_folder).second) << item.name;
-  const std::map<std::string, bool> expected = {{"a.jpg", false},      {kHyouJpgCp932, false}, {"link-to-sub", true},
-                                                {"sub", true},         {long_name, true}};
+  const std::map<std::string, bool> expected = {
+      {"a.jpg", false}, {kHyouJpgCp932, false}, {"link-to-sub", true}, {"sub", true}, {long_name, true}};
   EXPECT_EQ(kinds, expected);
   EXPECT_FALSE(win::ListFolderNames("C:\\list\\a.jpg", &names));
   EXPECT_TRUE(names.empty());

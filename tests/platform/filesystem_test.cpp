@@ -58,9 +58,9 @@ TEST_F(FileSystem, WhetherAPathStaysOnItsRemovableDrive) {
     const char* path;
     bool stays;
   } cases[] = {
-      {"E:\\in\\new.bmp", true},       {"E:\\within\\new.bmp", true}, {"E:\\missing\\deep\\x", true},
-      {"E:\\off", false},                {"E:\\off\\new.bmp", false},   {"E:\\off\\gone\\new.bmp", false},
-      {"E:\\in\\off.bmp", false},      {"C:\\off\\new.bmp", true},
+      {"E:\\in\\new.bmp", true},  {"E:\\within\\new.bmp", true}, {"E:\\missing\\deep\\x", true},
+      {"E:\\off", false},         {"E:\\off\\new.bmp", false},   {"E:\\off\\gone\\new.bmp", false},
+      {"E:\\in\\off.bmp", false}, {"C:\\off\\new.bmp", true},
   };
   for (const auto& c : cases) EXPECT_EQ(win::StaysOnRemovableDrive(c.path) != 0, c.stays) << c.path;
 }

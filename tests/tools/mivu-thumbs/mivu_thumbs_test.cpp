@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,14 +19,14 @@
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
+#include "platform/folder_walk.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/test_support.h"
-#include "thumbs/thumbnail_file.h"
 #include "tests/thumbs/jpeg_fixture.h"
-#include "thumbs/thumbnail_store.h"
-#include "platform/folder_walk.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
+#include "thumbs/thumbnail_file.h"
+#include "thumbs/thumbnail_store.h"
 
 namespace {
 
@@ -271,7 +271,8 @@ TEST_F(MivuThumbsTest, ARemovableDisksStoreNeverLeadsOffTheDisk) {
   const std::string outside = config_.Host("outside");
   for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("outside/") + c);
   for (const char letter : {'E', 'F'})
-    win::SetDiskFreeSpaceOverrideForTesting(letter, std::pair<std::uint64_t, std::uint64_t>{500'000'000, 640'000'000});
+    win::SetDiskFreeSpaceOverrideForTesting(
+        letter, std::pair<std::uint64_t, std::uint64_t>{500'000'000, 640'000'000});
   ASSERT_EQ(symlink(outside.c_str(), config_.Host("e").append("/Thumbnails").c_str()), 0);
   const std::string picture = "/m.jpg";
   for (const char* drive : {"e/Photos", "f/Photos"}) {
@@ -284,12 +285,16 @@ TEST_F(MivuThumbsTest, ARemovableDisksStoreNeverLeadsOffTheDisk) {
   walk.Walk("E:\\Photos");
   walk.Walk("F:\\Photos");
   ASSERT_EQ(walk.files().size(), 2u);
-  const std::string relative = CheckPictures({walk.files()[1]}, ThumbnailCheckStores("C:\\Thumbs", true), 1)[0].relative_name;
+  const std::string relative =
+      CheckPictures({walk.files()[1]}, ThumbnailCheckStores("C:\\Thumbs", true), 1)[0].relative_name;
   for (char c = 'a'; c <= 'z'; ++c)
     if (c != relative[1]) config_.Host(std::string("f/Thumbnails/") + c);
-  ASSERT_EQ(symlink((outside + "/" + relative[1]).c_str(), (config_.Host("f/Thumbnails") + "/" + relative[1]).c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/" + relative[1]).c_str(),
+                    (config_.Host("f/Thumbnails") + "/" + relative[1]).c_str()),
+            0);
 
-  std::vector<PictureCheck> missing = CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", true), 2);
+  std::vector<PictureCheck> missing =
+      CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", true), 2);
   const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 1, nullptr);
   EXPECT_EQ(counts.made, 1);
   EXPECT_EQ(counts.not_written, 1);
@@ -561,7 +566,8 @@ TEST_F(MivuThumbsTest, AKilledRunLeavesNoCutThumbnailUnderItsName) {
   EXPECT_EQ(store.size(), static_cast<std::size_t>(kPictures)) << output;
   for (const auto& [name, bytes] : store) {
     EXPECT_TRUE(name.ends_with(".bmp")) << name;
-    EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0u) << name;
+    EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0u)
+        << name;
   }
 }
 
