@@ -343,6 +343,9 @@ TEST_F(MivuThumbsTest, TheProgramListsEachPictureOnce) {
   MakePicture("P/sub/b.jpg", 16, 16);
   ASSERT_EQ(symlink((config_.Host("c") + "/P").c_str(), (config_.Host("c") + "/Link").c_str()), 0);
   ASSERT_EQ(symlink("nowhere.jpg", (config_.Host("c/P") + "/dangling.jpg").c_str()), 0);
+  // Links back up the tree, as far as the host's root, add nothing.
+  ASSERT_EQ(symlink("/", (config_.Host("c/P/sub") + "/host").c_str()), 0);
+  ASSERT_EQ(symlink("../..", (config_.Host("c/P/sub") + "/up").c_str()), 0);
   std::string output;
   EXPECT_EQ(RunTool("--list 'C:\\P' 'c:\\p' " + config_.Host("c/P") + " 'C:\\P\\sub' 'C:\\Link'", &output), 0)
       << output;
