@@ -9,6 +9,7 @@
 #include "app/shell_utils.h"
 #include "folder/picture_name.h"
 #include "platform/cfile.h"
+#include "platform/config_files.h"
 #include "platform/cp932.h"
 #include "platform/process.h"
 #include "res/resources.h"
@@ -37,6 +38,8 @@ win::BOOL CMivuApp::InitInstance() {
   // A move or a profile write past a file-size limit fails as a short write, and
   // is reported, instead of killing the program with a cut file left behind.
   win::IgnoreFileSizeLimitSignal();
+  // A copy of the journal that a compaction killed before its rename left behind.
+  win::RemoveAbandonedConfigTemporaries();
   RegisterProgramResources();
   Enable3dControls();
   LoadStdProfileSettings(4);

@@ -72,6 +72,8 @@ void CMivuDoc::OpenFolder(std::string path) {
   if (table.drive_type == win::DRIVE_REMOVABLE && FolderExists(root + "Thumbnails", 1)) table.local_store = 1;
 
   win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));
+  // A move into this folder killed on the way left its copy.
+  RemoveAbandonedMoveCopies(path);
   ClearTable(table);
   LoadFolder(table, store_settings(), view->load_listener(), SortByDateTaken() ? OrderByDateTaken : nullptr);
   // The workers start now rather than at the first full paint, two ticks on.

@@ -112,7 +112,8 @@ PurgeTree& Tree() {
 void BM_PurgeScan(benchmark::State& state) {
   Tree();
   for (auto _ : state) {
-    const std::vector<StoreThumbnail> thumbnails = ListStoreThumbnails("T:\\Thumbnails");
+    std::vector<std::string> elsewhere;
+    const std::vector<StoreThumbnail> thumbnails = ListStoreThumbnails("T:\\Thumbnails", &elsewhere);
     win::FolderTreeWalk walk("*.jpg");
     for (char letter : FixedDriveLetters()) walk.Walk(std::string(1, letter) + ":");
     const NeededThumbnails needed(walk.files());
@@ -120,7 +121,7 @@ void BM_PurgeScan(benchmark::State& state) {
     for (const StoreThumbnail& thumbnail : thumbnails)
       if (!needed.Needs(thumbnail.relative)) ++unneeded;
     if (thumbnails.size() != kJpegs || walk.folders().size() != kFolders + 1 || !walk.unreadable().empty() ||
-        unneeded != kJpegs / kOrphanEvery)
+        !elsewhere.empty() || unneeded != kJpegs / kOrphanEvery)
       state.SkipWithError("wrong scan");
     benchmark::DoNotOptimize(unneeded);
   }

@@ -8,6 +8,7 @@
 
 #include "app/shell_utils.h"
 #include "dialogs/message_dlg.h"
+#include "folder/load_folder.h"
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
@@ -38,9 +39,6 @@ int ReportWriteFailure(const std::string& path) {
   MessageBoxF("%sの書き込みに失敗しました", path.c_str());
   return 0;
 }
-
-// Copies under way are named so; a name no picture search finds.
-constexpr char kTemporaryPrefix[] = ".mivu-move-";
 
 }  // namespace
 
@@ -76,10 +74,10 @@ int MoveImageFile(std::string source_folder, std::string destination_folder, std
   // The copy is made complete under a temporary name and only then given its
   // final name, so that a move killed at any moment leaves no cut picture under
   // that name (which would refuse every later move of the picture).
-  win::RemoveAbandonedTemporaryFiles(destination_folder, kTemporaryPrefix);
+  RemoveAbandonedMoveCopies(destination_folder);
   win::CFile out;
   std::string temporary;
-  if (!win::CreateTemporaryFile(destination_folder, kTemporaryPrefix, out, temporary))
+  if (!win::CreateTemporaryFile(destination_folder, kMoveCopyPrefix, out, temporary))
     return ReportWriteFailure(destination);
   win::CFileStatus source_status, copy_status;
   // A short write (a full disk) or a failed flush leaves no incomplete copy behind,

@@ -20,6 +20,8 @@ int WriteBackReference(const std::string& scrapbook_folder, const char* name, Pi
                        const std::string& origin_folder) {
   if (origin_folder.size() > static_cast<std::size_t>(kMaxBackReferenceBytes)) return 0;
   const std::string path = BackReferencePath(scrapbook_folder, name, extension);
+  // A scrapbook on a removable disk keeps its back-references on the disk.
+  if (!win::StaysOnRemovableDrive(path.c_str())) return 0;
   // An earlier picture's file of the same name is replaced, not written through.
   win::_unlink(path.c_str());
   win::CFile file;

@@ -7,6 +7,7 @@
 #include "platform/cfile.h"
 #include "platform/cp932.h"
 #include "platform/filesearch.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -93,4 +94,8 @@ int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* f
   listener.SetAutoPlayRange(0, table.count - 1);
   listener.RepaintAll();
   return 1;
+}
+
+void RemoveAbandonedMoveCopies(const std::string& folder) {
+  win::RemoveAbandonedTemporaryFiles(folder, kMoveCopyPrefix);
 }

@@ -25,6 +25,13 @@ class FolderLoadListener {
   virtual void RepaintAll() = 0;
 };
 
+// A picture being moved into a folder is copied under this prefix and eight more
+// characters first; no picture search finds it.
+inline constexpr char kMoveCopyPrefix[] = ".mivu-move-";
+// Removes the copies that moves killed on the way left in the folder; one a
+// live move holds stays.
+void RemoveAbandonedMoveCopies(const std::string& folder);
+
 // Rebuilds the (cleared) table from table.open_folder: every picture file, in
 // case-insensitive order of their names, each with its status, tag and whether its
 // thumbnail is current. A file whose status cannot be read is left out.

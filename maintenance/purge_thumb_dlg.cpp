@@ -16,6 +16,9 @@ constexpr char kJpegAndFolderCounts[] = "  JPEGﾌｧｲﾙ数：%6d   ﾌｫﾙ
 constexpr char kNothingToDelete[] = "削除すべきサムネイルはありません";
 constexpr char kAskToDelete[] = "%d個の不要ｻﾑﾈｲﾙがあります。削除しますか";
 constexpr char kUnreadable[] = "%d個のﾌｫﾙﾀﾞが読めないので削除しません";
+// Followed by a folder's path, of any length.
+constexpr char kFirstUnreadable[] = "読めないﾌｫﾙﾀﾞ： ";
+constexpr char kLeftAlone[] = "ﾘﾝｸのﾌｫﾙﾀﾞは除外： ";
 constexpr char kDeleted[] = "不要サムネイルの削除が完了しました";
 
 using maintenance_text::kCentred;
@@ -88,19 +91,31 @@ void CPurgeThumbDlg::Scan() {
   ShowButtons(false, false);
   // One pass over each list: whatever is found is kept, also what appears meanwhile.
   const std::string store = host_.MainStore();
-  thumbnails_ = ListStoreThumbnails(store);
+  left_alone_.clear();
+  thumbnails_ = ListStoreThumbnails(store, &left_alone_);
   progress_text_ = FormatText(kThumbnailCount, thumbnail_count());
   DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kCentred);
 
   win::FolderTreeWalk walk(kPictureSearchPattern);
   const auto show_folder =
       maintenance_text::EveryFewFolders([&](const std::string& folder) { DrawMessage(" " + folder, false); });
-  for (char letter : drive_letters_) walk.Walk(std::string(1, letter) + ":", show_folder);
+  // A drive whose folder is missing (a disk unplugged, a mount point not
+  // mounted) is as unknown as one that cannot be read: any thumbnail may be of
+  // its pictures.
+  unreadable_.clear();
+  for (char letter : drive_letters_) {
+    const std::string root = std::string(1, letter) + ":";
+    const std::size_t reported = walk.unreadable().size();
+    if (!walk.Walk(root, show_folder) && walk.unreadable().size() == reported)
+      unreadable_.push_back(root + "\\");
+    for (std::size_t i = reported; i < walk.unreadable().size(); ++i)
+      unreadable_.push_back(walk.unreadable()[i] == root ? root + "\\" : walk.unreadable()[i]);
+  }
   folder_count_ = static_cast<int>(walk.folders().size());
   std::vector<win::WalkedFile> pictures = walk.TakeFiles();
   KeepPictureFiles(pictures);
   jpeg_count_ = static_cast<int>(pictures.size());
-  unreadable_count_ = static_cast<int>(walk.unreadable().size());
+  unreadable_count_ = static_cast<int>(unreadable_.size());
   progress_.SetRange32(0, folder_count_);
   progress_.SetPos(folder_count_);
   DrawMessage(FormatText(kJpegAndFolderCounts, jpeg_count_, folder_count_, folder_count_), false);
@@ -115,8 +130,15 @@ void CPurgeThumbDlg::Scan() {
     // The pictures in those folders are unknown: any thumbnail may be theirs.
     unneeded_.clear();
     DrawMessage(FormatText(kUnreadable, unreadable_count_), true);
+    // Named, so that the user can mount the disk or mend the folder.
+    progress_text_ = kFirstUnreadable + unreadable_.front();
+    DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kLeftAligned);
     ShowButtons(false, true);
     return;
+  }
+  if (!left_alone_.empty()) {
+    progress_text_ = kLeftAlone + left_alone_.front();
+    DrawTextInWindow(&progress_, progress_text_.c_str(), &text_font_, kLeftAligned);
   }
   if (unneeded_.empty()) {
     DrawMessage(kNothingToDelete, true);
@@ -134,7 +156,7 @@ void CPurgeThumbDlg::DeleteUnneeded() {
   for (std::size_t index : unneeded_) {
     progress_.SetPos(static_cast<int>(index));
     // One that cannot be deleted still counts, without a message.
-    if (win::_unlink(thumbnails_[index].path.c_str()) == 0) ++deleted_count_;
+    if (DeleteStoreThumbnail(thumbnails_[index]) == 0) ++deleted_count_;
   }
   progress_.SetPos(thumbnail_count());
   DrawMessage(kDeleted, true);

@@ -1,8 +1,10 @@
 #pragma once
 // The purge of unneeded thumbnails: finds the thumbnails in the main store that
 // no JPEG file on a fixed drive needs any more and deletes them after the user
-// confirmed the count. When a folder of a fixed drive could not be read, the
-// pictures in it are unknown: the dialog says so and deletes nothing.
+// confirmed the count. When a folder of a fixed drive could not be read, or a
+// fixed drive's own folder is missing, the pictures in it are unknown: the
+// dialog says so, names the first such folder and deletes nothing. A store
+// sub-folder that is a link is left alone, and named.
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ class CPurgeThumbDlg : public win::CDialog {
   int jpeg_count() const { return jpeg_count_; }
   int folder_count() const { return folder_count_; }
   int unreadable_count() const { return unreadable_count_; }
+  // The folders that could not be read ("X:\\" for a drive's missing folder),
+  // and the store's sub-folders left alone because they lead elsewhere.
+  const std::vector<std::string>& unreadable() const { return unreadable_; }
+  const std::vector<std::string>& left_alone() const { return left_alone_; }
   int unneeded_count() const { return static_cast<int>(unneeded_.size()); }
   int deleted_count() const { return deleted_count_; }
   // The last texts drawn into box 1075 and over the progress bar.
@@ -53,6 +59,8 @@ class CPurgeThumbDlg : public win::CDialog {
   bool scanned_ = false;
   std::vector<StoreThumbnail> thumbnails_;
   std::vector<std::size_t> unneeded_;  // indices into thumbnails_
+  std::vector<std::string> unreadable_;
+  std::vector<std::string> left_alone_;
   int folder_count_ = 0;
   int jpeg_count_ = 0;
   int unreadable_count_ = 0;

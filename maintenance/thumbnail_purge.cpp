@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/filesystem.h"
+#include "thumbs/thumbnail_file.h"
 #include "thumbs/thumbnail_store.h"
 
 namespace {
@@ -14,9 +15,17 @@ bool NameLess(const std::string& a, const std::string& b) { return win::_mbsicmp
 
 }  // namespace
 
-std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store) {
+std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store,
+                                                std::vector<std::string>* elsewhere) {
   win::FolderTreeWalk walk("*.bmp");
-  for (char c = 'a'; c <= 'z'; ++c) walk.ListFolder(store + "\\" + c);
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const std::string folder = store + "\\" + c;
+    if (win::IsFolderInPlace(folder.c_str())) {
+      RemoveAbandonedStoreTemporaries(folder);
+      walk.ListFolder(folder);
+    } else if (win::_access(folder.c_str(), 0) == 0)
+      if (elsewhere != nullptr) elsewhere->push_back(folder);
+  }
   std::vector<StoreThumbnail> thumbnails;
   for (win::WalkedFile& file : walk.TakeFiles()) {
     StoreThumbnail thumbnail;
@@ -25,6 +34,12 @@ std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store) {
     thumbnails.push_back(std::move(thumbnail));
   }
   return thumbnails;
+}
+
+int DeleteStoreThumbnail(const StoreThumbnail& thumbnail) {
+  const std::string folder = thumbnail.path.substr(0, thumbnail.path.size() - thumbnail.relative.size() + 2);
+  if (!win::IsFolderInPlace(folder.c_str())) return -1;
+  return win::_unlink(thumbnail.path.c_str());
 }
 
 std::string FixedDriveLetters() {

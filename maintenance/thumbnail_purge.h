@@ -12,8 +12,15 @@ struct StoreThumbnail {
 };
 
 // The "*.bmp" files in the store's sub-folders a … z, each folder in its search's
-// order; one search of each.
-std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store);
+// order; one search of each. A sub-folder that is a link leads out of the store
+// (or to another letter's files): it is left alone and named in *elsewhere. The
+// others are swept of the temporaries killed writers left there.
+std::vector<StoreThumbnail> ListStoreThumbnails(const std::string& store,
+                                                std::vector<std::string>* elsewhere);
+
+// Deletes a thumbnail that ListStoreThumbnails found, unless its sub-folder has
+// become a link since. 0 when deleted, as _unlink.
+int DeleteStoreThumbnail(const StoreThumbnail& thumbnail);
 
 // The letters of the fixed drives, A … Z.
 std::string FixedDriveLetters();

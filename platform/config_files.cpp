@@ -1,5 +1,6 @@
 #include "platform/config_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -9,13 +10,19 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/abandoned_file.h"
 #include "platform/drives.h"
 #include "platform/host_files.h"
 
 namespace win {
 
 namespace {
+
+// A replacement is written under this name and six more characters first.
+constexpr std::string_view kReplacePrefix = ".replace.";
+constexpr std::size_t kMaxSweptFolders = 64;
 
 void (*g_after_write)() = nullptr;
 std::size_t g_write_limit = 0;
@@ -121,18 +128,43 @@ BOOL ReplaceConfigFile(std::string_view name, std::string_view bytes) {
   const std::string path = PathFor(name, true);
   if (path.empty()) return FALSE;
   const std::string folder = FolderOf(path);
-  std::string temporary = folder + "/.replace.XXXXXX";
+  std::string temporary = folder + "/" + std::string(kReplacePrefix) + "XXXXXX";
   Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return FALSE;
-  bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
+  // Held until renamed, so that another program's sweep at its start leaves it alone.
+  bool ok = HoldAgainstSweep(fd.get()) && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  ok = fd.Close() && ok;
   if (!ok) {
     ::unlink(temporary.c_str());
     return FALSE;
   }
   SyncFolder(folder);
   return TRUE;
+}
+
+void RemoveAbandonedConfigTemporaries() {
+  const std::string top = ConfigFolder();
+  std::vector<std::string> folders{top};
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    DIR* dir = ::opendir(folders[i].c_str());
+    if (dir == nullptr) continue;
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = folders[i] + "/" + std::string(name);
+      if (name.starts_with(kReplacePrefix)) {
+        abandoned.push_back(path);
+      } else if (folders.size() < kMaxSweptFolders && i == 0) {
+        // The folders the program makes here (undo/) are one level down; never through a link.
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(path);
+      }
+    }
+    ::closedir(dir);
+    for (const std::string& path : abandoned) RemoveIfAbandoned(path);
+  }
 }
 
 BOOL RemoveConfigFile(std::string_view name) {

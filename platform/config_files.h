@@ -19,6 +19,9 @@ BOOL AppendConfigFile(std::string_view name, std::string_view bytes, std::uint64
 // Writes a new file, or replaces one, atomically: a reader sees the old or the new bytes.
 BOOL ReplaceConfigFile(std::string_view name, std::string_view bytes);
 BOOL RemoveConfigFile(std::string_view name);
+// Removes what replacements killed before their rename left behind, in the
+// configuration folder and its sub-folders; one a live writer holds stays.
+void RemoveAbandonedConfigTemporaries();
 
 // An exclusive lock on a lock file of that name, between processes and threads,
 // held for the object's life; locked() is false when the file cannot be made.

@@ -46,5 +46,7 @@ std::optional<std::string> FindInFolder(const std::string& folder, const struct 
 bool MayExistExactly(const std::string& folder, const std::string& name);
 // Drops every cached folder scan.
 void ForgetFolderScans();
+// How many times a folder's names have been read for the cache so far, for tests.
+unsigned long long FolderReadingsForTesting();
 
 }  // namespace win::drives_detail

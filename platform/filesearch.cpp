@@ -114,13 +114,21 @@ std::string ParentHostFolder(const std::string& folder) {
   return folder.substr(0, slash);
 }
 
-// Fills data from the host file; false when it vanished or its name does not fit.
+// What a Windows folder can hold: a file or a folder. A named pipe, a socket or
+// a device is none of them, and opening one to read it could wait for ever.
+bool IsFileOrFolder(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
+
+// Fills data from the host file; false when it vanished, its name does not fit,
+// or it is neither a file nor a folder (a dangling link counts as a file).
 bool Describe(int folder_fd, const Candidate& candidate, _finddata_t* data) {
   if (candidate.program_name.size() >= sizeof(data->name)) return false;
   struct stat st;
   const char* path = candidate.host_path.c_str();
-  if (fstatat(folder_fd, path, &st, 0) != 0 && fstatat(folder_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(folder_fd, path, &st, 0) == 0) {
+    if (!IsFileOrFolder(st)) return false;
+  } else if (fstatat(folder_fd, path, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
+  }
   const std::string& name = candidate.program_name;
   unsigned attrib = 0;
   if (S_ISDIR(st.st_mode)) {
@@ -246,7 +254,7 @@ bool FindWithStatus(const char* pattern, std::vector<FoundFile>* found) {
     // As _findfirst: a name longer than its buffer is not found.
     if (candidate.program_name.size() >= sizeof(_finddata_t::name)) continue;
     struct stat st;
-    if (fstatat(search->folder_fd, candidate.host_path.c_str(), &st, 0) != 0) continue;
+    if (fstatat(search->folder_fd, candidate.host_path.c_str(), &st, 0) != 0 || !IsFileOrFolder(st)) continue;
     FoundFile& file = found->emplace_back();
     file.name = std::move(candidate.program_name);
     StatusFromHostStat(st, file.status);
@@ -270,7 +278,10 @@ bool ListFolderNames(const char* folder, std::vector<FolderName>* names) {
     bool is_folder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
       struct stat st;
-      is_folder = fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      if (fstatat(fd, entry->d_name, &st, 0) != 0 || !IsFileOrFolder(st)) continue;
+      is_folder = S_ISDIR(st.st_mode);
+    } else if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
+      continue;
     }
     names->push_back({std::move(*name), is_folder});
   }

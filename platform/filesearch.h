@@ -26,6 +26,8 @@ struct _finddata_t {
 };
 
 // Returns a handle, or -1 when nothing matches (or the folder does not exist).
+// Only files and folders are found, as in a Windows folder: a named pipe, a
+// socket or a device is not (a dangling link is, as a file).
 std::intptr_t _findfirst(const char* pattern, _finddata_t* data);
 // Returns 0 with the next match, -1 at the end.
 int _findnext(std::intptr_t handle, _finddata_t* data);
@@ -50,9 +52,9 @@ bool FindWithStatus(const char* pattern, std::vector<FoundFile>* found);
 // One reading of a folder for callers that need only the names and which of
 // them are folders (no sizes, no times): a name's status is looked up only when
 // the folder's entry does not tell its type (a symbolic link, a file system
-// without types). A link counts as what it points to; a dangling link and any
-// other kind of file (a named pipe) as a file. "." and ".." are left out, and so
-// are the names the program cannot see. Returns false, with names empty, when
+// without types). A link counts as what it points to. "." and "..", a dangling
+// link, what is neither a file nor a folder (a named pipe, a socket, a device)
+// and the names the program cannot see are left out. Returns false, with names empty, when
 // the folder cannot be read.
 struct FolderName {
   std::string name;  // code page 932

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -286,6 +287,54 @@ BOOL FlushFolder(const char* folder) {
 int RemoveAbandonedFile(const char* path) {
   std::optional<std::string> host = HostPathOf(path);
   return host && RemoveIfAbandoned(*host) ? 0 : -1;
+}
+
+BOOL IsFolderInPlace(const char* path) {
+  std::optional<std::string> host = HostPathOf(path);
+  struct stat st;
+  return host && lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? TRUE : FALSE;
+}
+
+namespace {
+
+std::optional<std::string> RealPath(const std::string& host) {
+  char* real = ::realpath(host.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string result = real;
+  ::free(real);
+  return result;
+}
+
+}  // namespace
+
+BOOL StaysOnDrive(const char* path) {
+  std::optional<std::string> host = HostPathOf(path);
+  if (!host || host->empty()) return FALSE;
+  std::optional<DriveInfo> drive = GetDriveMapping(path[0]);
+  if (!drive) return FALSE;
+  const std::optional<std::string> drive_real = RealPath(drive->host_folder);
+  if (!drive_real) return FALSE;
+  std::string existing = *host;
+  std::optional<std::string> real = RealPath(existing);
+  // A name not made yet: its folder, or the one above that, decides.
+  while (!real && errno == ENOENT) {
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return FALSE;
+    existing.resize(slash);
+    real = RealPath(existing);
+  }
+  if (!real) return FALSE;
+  if (*drive_real == "/" || *real == *drive_real) return TRUE;
+  return real->size() > drive_real->size() && real->compare(0, drive_real->size(), *drive_real) == 0 &&
+                 (*real)[drive_real->size()] == '/'
+             ? TRUE
+             : FALSE;
+}
+
+BOOL StaysOnRemovableDrive(const char* path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  const char root[] = {path[0], ':', '\0'};
+  return GetDriveTypeA(root) != DRIVE_REMOVABLE || StaysOnDrive(path) ? TRUE : FALSE;
 }
 
 UINT GetDriveTypeA(const char* root) {

@@ -38,6 +38,18 @@ int RemoveAbandonedFile(const char* path);
 // when the host refuses; nothing changed then.
 BOOL ReplaceFileA(const char* replaced, const char* replacement);
 
+// Where a change may reach: whether path is a folder in a place of its own (not
+// a symbolic link itself; the folders above it may be), so that what lies in it
+// lies in its parent's real place.
+BOOL IsFolderInPlace(const char* path);
+// Whether the real place of path (of the deepest folder above it that exists,
+// for a name not made yet) lies inside its drive's host folder: no link in a
+// folder component, nor path itself as a link, leads off the drive.
+BOOL StaysOnDrive(const char* path);
+// StaysOnDrive for a path on a removable drive, a disk someone else may have
+// prepared with links; TRUE for any other drive, whose links are the user's own.
+BOOL StaysOnRemovableDrive(const char* path);
+
 UINT GetDriveTypeA(const char* root);  // root "X:\" or "X:"
 // Bytes per sector are 512. Above 2 GB the answer is clamped as Windows 95 does
 // (64 sectors per cluster, at most 65,535 clusters), so that a caller multiplying

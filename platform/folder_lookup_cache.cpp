@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,6 +67,15 @@ struct FolderScan {
 
 struct FolderChangeLock {
   std::mutex mutex;
+  // The folder's time after the last own change, 0 before one; read and written
+  // with the mutex held.
+  long long time_after_last_change_ns = 0;
+};
+
+// A scan an own change let go, freed once the change has given back its locks.
+struct RetiredFolderScan {
+  explicit RetiredFolderScan(FolderScan&& scan) : scan(std::move(scan)) {}
+  FolderScan scan;
 };
 
 namespace {
@@ -109,9 +119,12 @@ LookupCache& State() {
   return state;
 }
 
+std::atomic<unsigned long long> folder_readings{0};
+
 // Reads the folder's names. folder_stat was taken before the read, so a change
 // during the read shows as a newer time at the next validation.
 FolderScan ScanFolder(const std::string& folder, const struct stat& folder_stat) {
+  folder_readings.fetch_add(1, std::memory_order_relaxed);
   FolderScan scan;
   scan.device = folder_stat.st_dev;
   scan.inode = folder_stat.st_ino;
@@ -149,6 +162,15 @@ bool ScanIsCurrent(const FolderScan& scan, const struct stat& folder_stat) {
          scan.mtime_ns == Nanoseconds(folder_stat.st_mtim);
 }
 
+// The folder's time was read before another thread's own change, made and told to
+// the scan since: the scan knows the folder as it was then and as it is now.
+// Without this, a lookup in a folder other threads keep adding to would often
+// come just too late, and read a folder of thousands again.
+bool ScanHasMovedOnFrom(const FolderScan& scan, const struct stat& folder_stat) {
+  return !scan.racy && scan.device == folder_stat.st_dev && scan.inode == folder_stat.st_ino &&
+         scan.Knew(Nanoseconds(folder_stat.st_mtim));
+}
+
 // Scans let go, destroyed by their holder after the lock is given back.
 struct RetiredScans {
   FolderScan one;
@@ -177,16 +199,6 @@ void KeepScan(LookupCache& state, const std::string& folder, FolderScan scan, Re
   state.scans.emplace(folder, std::move(scan));
 }
 
-// The folder whose time the calling thread's last lookup read. An own change
-// follows the lookup of its path at once, and takes the time from here instead of
-// reading it again.
-struct LookedUpFolder {
-  std::string folder;
-  dev_t device = 0;
-  ino_t inode = 0;
-  long long mtime_ns = 0;
-};
-thread_local std::optional<LookedUpFolder> last_looked_up;
 // The folders whose own change the calling thread is making.
 thread_local std::vector<std::string> folders_changing;
 
@@ -202,14 +214,13 @@ std::optional<std::string> drives_detail::FindInFolder(const std::string& folder
   // Again after waiting for another thread's own change, a few times at most.
   constexpr int kAttempts = 8;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    last_looked_up =
-        LookedUpFolder{folder, folder_stat.st_dev, folder_stat.st_ino, Nanoseconds(folder_stat.st_mtim)};
     std::shared_ptr<FolderChangeLock> under_way;
     {
       std::lock_guard lock(state.mutex);
       auto it = state.scans.find(folder);
       if (it == state.scans.end()) break;
-      if (ScanIsCurrent(it->second, folder_stat)) return LookUpInScan(it->second, host_name, program_name);
+      if (ScanIsCurrent(it->second, folder_stat) || ScanHasMovedOnFrom(it->second, folder_stat))
+        return LookUpInScan(it->second, host_name, program_name);
       // Taken too soon after a change, and the folder has not changed since: a
       // scan now is one to trust.
       timespec now{};
@@ -249,15 +260,19 @@ std::optional<std::string> drives_detail::FindInFolder(const std::string& folder
     auto lock_it = state.change_locks.find(folder);
     if (!own_change && lock_it != state.change_locks.end()) changes_lock = lock_it->second;
   }
+  // Destroyed last: freeing the name tables of a folder of thousands takes a
+  // while, and nobody need wait for it.
+  RetiredScans retired;
   std::unique_lock<std::mutex> no_changes;
+  bool last_change_own = false;
   if (changes_lock) {
     no_changes = std::unique_lock(changes_lock->mutex);
     // A change waited for has moved the folder's time on.
     if (stat(folder.c_str(), &folder_stat) != 0) return std::nullopt;
+    last_change_own = Nanoseconds(folder_stat.st_mtim) == changes_lock->time_after_last_change_ns;
   }
   FolderScan scan = ScanFolder(folder, folder_stat);
   std::optional<std::string> found = LookUpInScan(scan, host_name, program_name);
-  RetiredScans retired;
   std::lock_guard lock(state.mutex);
   scan.overlapped_own_changes =
       !changes_lock && (changes_before || state.changes_in_flight.contains(folder) ||
@@ -265,7 +280,9 @@ std::optional<std::string> drives_detail::FindInFolder(const std::string& folder
   // A folder the process is busy changing is always recent; what such a scan
   // could miss in its clock tick are own changes, which wait for it and are then
   // applied to it (another program's are the race FolderNameChange::Apply accepts).
-  if (changes_lock && changes_before) scan.racy = false;
+  // So is one whose last change was an own change: its time is recent, but no
+  // other change of the same clock tick can follow it unseen while own changes wait.
+  if (changes_lock && (changes_before || last_change_own)) scan.racy = false;
   KeepScan(state, folder, std::move(scan), retired);
   return found;
 }
@@ -276,6 +293,8 @@ bool drives_detail::MayExistExactly(const std::string& folder, const std::string
   auto it = state.scans.find(folder);
   return it == state.scans.end() || it->second.names.contains(name);
 }
+
+unsigned long long drives_detail::FolderReadingsForTesting() { return folder_readings.load(); }
 
 void drives_detail::ForgetFolderScans() {
   LookupCache& state = State();
@@ -307,14 +326,10 @@ FolderNameChange::FolderNameChange(std::string_view host_path) {
     std::lock_guard lock(state.mutex);
     ++state.changes_in_flight[folder_];
   }
-  if (last_looked_up && last_looked_up->folder == folder_) {
-    have_time_ = true;
-    device_ = last_looked_up->device;
-    inode_ = last_looked_up->inode;
-    mtime_ns_ = last_looked_up->mtime_ns;
-    last_looked_up.reset();
-    return;
-  }
+  // Read now that no other own change is under way: a time the scan knows then
+  // means the folder is as the scan has it. A time read by the lookup before
+  // would be older than a scan another thread made meanwhile, and drop it, and
+  // with it every change begun on it, each costing a reading of the folder.
   struct stat st;
   if (stat(folder_.c_str(), &st) != 0) return;
   have_time_ = true;
@@ -334,6 +349,7 @@ FolderNameChange::~FolderNameChange() {
   }
   folders_changing.erase(std::find(folders_changing.begin(), folders_changing.end(), folder_));
   lock_->mutex.unlock();
+  // retired_ goes with the members, after the unlock.
 }
 
 void FolderNameChange::Created() { Apply({}, name_); }
@@ -395,15 +411,15 @@ void FolderNameChange::Apply(std::string_view removed_name, std::string_view add
   const std::optional<std::string> removed_fold = FoldedProgramName(removed_name);
   const std::optional<std::string> added_fold = FoldedProgramName(added_name);
 
+  if (have_after) lock_->time_after_last_change_ns = Nanoseconds(after.st_mtim);
   LookupCache& state = State();
-  FolderScan retired;
   std::lock_guard lock(state.mutex);
   auto it = state.scans.find(folder_);
   if (it == state.scans.end()) return;
   FolderScan& scan = it->second;
   auto drop = [&] {
     state.cached_names -= scan.names.size();
-    retired = std::move(scan);
+    retired_ = std::make_unique<RetiredFolderScan>(std::move(scan));
     state.scans.erase(it);
   };
   // The scan must have known the folder as the change found it; else someone

@@ -13,11 +13,12 @@ namespace win {
 // again for every new file. A scan the folder changed under since its last check
 // is dropped as before. Everything in the platform layer that creates, renames or
 // removes a name through program paths does this, right after looking up the
-// path (whose reading of the folder's time it then reuses). Own changes to one
-// folder go one at a time, and a lookup that finds one under way waits for it
-// instead of reading the folder again; a thread makes at most one at a time,
-// or two to different folders in the order of their host paths.
+// path. Own changes to one folder go one at a time, and a lookup that finds one
+// under way waits for it instead of reading the folder again; a thread makes at
+// most one at a time, or two to different folders in the order of their host
+// paths.
 struct FolderChangeLock;
+struct RetiredFolderScan;
 
 class FolderNameChange {
  public:
@@ -41,6 +42,7 @@ class FolderNameChange {
   std::string folder_;
   std::string name_;
   std::shared_ptr<FolderChangeLock> lock_;  // held: own changes to a folder go one at a time
+  std::unique_ptr<RetiredFolderScan> retired_;  // a scan let go, freed after the locks are given back
   bool have_time_ = false;
   unsigned long long device_ = 0, inode_ = 0;
   long long mtime_ns_ = 0;

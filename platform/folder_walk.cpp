@@ -91,17 +91,40 @@ std::string WithoutTrailingBackslash(std::string_view path) {
 // Errors that mean the folder is no longer there rather than unreadable.
 bool IsGone(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// The real folders from the one open at fd up to the host's root, by device and
+// inode. ".." is the real parent whatever path led here, so a link to any of these
+// leads back up. O_PATH climbs through folders that may be searched but not read.
+std::vector<std::pair<unsigned long long, unsigned long long>> RealAncestry(int fd, const struct stat& self) {
+  constexpr int kMaxDepth = 4096;
+  std::vector<std::pair<unsigned long long, unsigned long long>> chain{{self.st_dev, self.st_ino}};
+  int current = fd;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    const int parent = openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (current != fd) close(current);
+    if (parent < 0) return chain;
+    struct stat st;
+    if (fstat(parent, &st) != 0 || (st.st_dev == chain.back().first && st.st_ino == chain.back().second)) {
+      close(parent);
+      return chain;
+    }
+    chain.emplace_back(st.st_dev, st.st_ino);
+    current = parent;
+  }
+  if (current != fd) close(current);
+  return chain;
+}
+
 }  // namespace
 
 FolderTreeWalk::FolderTreeWalk(std::string pattern) : pattern_(std::move(pattern)), pseudo_devices_(PseudoDevices()) {}
 
-void FolderTreeWalk::Walk(std::string_view root, const std::function<void(const std::string&)>& on_folder) {
-  WalkTree(root, true, on_folder);
+bool FolderTreeWalk::Walk(std::string_view root, const std::function<void(const std::string&)>& on_folder) {
+  return WalkTree(root, true, on_folder);
 }
 
 void FolderTreeWalk::ListFolder(std::string_view folder) { WalkTree(folder, false, {}); }
 
-void FolderTreeWalk::WalkTree(std::string_view root, bool descend,
+bool FolderTreeWalk::WalkTree(std::string_view root, bool descend,
                               const std::function<void(const std::string&)>& on_folder) {
   Pending top;
   top.program = WithoutTrailingBackslash(root);
@@ -109,16 +132,21 @@ void FolderTreeWalk::WalkTree(std::string_view root, bool descend,
   const std::optional<std::string> host = ToHostPath(top.program.size() == 2 ? top.program + "\\" : top.program);
   if (!host) {
     ++vanished_;
-    return;
+    return false;
   }
   top.host = *host;
   // Depth first without recursion: a tree of any depth needs no stack of the walk's own.
-  std::vector<Pending> pending{std::move(top)};
+  std::vector<Pending> pending;
+  const int vanished_before = vanished_;
+  const std::size_t unreadable_before = unreadable_.size();
+  WalkFolder(top, descend ? &pending : nullptr, on_folder);
+  const bool read = vanished_ == vanished_before && unreadable_.size() == unreadable_before;
   while (!pending.empty()) {
     Pending folder = std::move(pending.back());
     pending.pop_back();
     WalkFolder(folder, descend ? &pending : nullptr, on_folder);
   }
+  return read;
 }
 
 bool FolderTreeWalk::IsPseudoFileSystem(int fd, unsigned long long device, unsigned long long parent_device) {
@@ -162,6 +190,8 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pen
   if (on_folder) on_folder(folder.program);
 
   std::vector<Pending> children;
+  std::vector<std::pair<unsigned long long, unsigned long long>>
+      ancestry;  // made at the first link to a folder
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
@@ -177,10 +207,13 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pen
     if (!name) continue;  // invisible to the program
 
     bool is_folder = type == DT_DIR;
+    bool via_link = type == DT_LNK;
     struct stat st;
     if (!is_folder) {
       const bool may_match = MatchesSearchPattern(*name, pattern_);
       if (type == DT_REG && !may_match) continue;
+      if (type == DT_UNKNOWN && fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        via_link = S_ISLNK(st.st_mode);
       // A link counts as what it points to; a dangling one is nothing.
       if (fstatat(fd, entry->d_name, &st, 0) != 0) continue;
       is_folder = S_ISDIR(st.st_mode);
@@ -189,6 +222,15 @@ void FolderTreeWalk::WalkFolder(const Pending& folder, std::vector<Pending>* pen
     std::string program = folder.program + "\\" + *name;
     if (is_folder) {
       if (pending == nullptr || *name == "RECYCLED") continue;
+      // A link back to this folder or one above it (".", "..", "/") would walk
+      // the tree again from higher up, or the whole host.
+      if (via_link) {
+        if (ancestry.empty()) ancestry = RealAncestry(fd, folder_stat);
+        if (std::find(ancestry.begin(), ancestry.end(),
+                      std::pair<unsigned long long, unsigned long long>(st.st_dev, st.st_ino)) !=
+            ancestry.end())
+          continue;
+      }
       children.push_back(Pending{JoinHost(folder.host, entry->d_name), std::move(program), device});
       continue;
     }

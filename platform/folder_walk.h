@@ -3,9 +3,10 @@
 // command-line thumbnail maker share. It lists folders depth first as the C
 // run-time's search would find them, and the files of a pattern with the status
 // CFile::GetStatus reads, so that it finds exactly the pictures the program
-// shows. Symbolic links to folders are followed, each real folder is walked once
-// (by device and inode, over all the walks of one object), and pseudo file
-// systems (proc, sysfs, devtmpfs and their kind) are never entered.
+// shows. Symbolic links to folders are followed, but never one to the folder
+// that holds it or to any real folder above it ("..", "/"); each real folder is
+// walked once (by device and inode, over all the walks of one object), and
+// pseudo file systems (proc, sysfs, devtmpfs and their kind) are never entered.
 #include <ctime>
 #include <functional>
 #include <set>
@@ -34,8 +35,10 @@ class FolderTreeWalk {
 
   // Walks root (a program path; one trailing "\" is removed) and every folder
   // below it but those named "RECYCLED" (exactly). on_folder, when given, is
-  // called with each folder's program path as the walk enters it.
-  void Walk(std::string_view root, const std::function<void(const std::string& folder)>& on_folder = {});
+  // called with each folder's program path as the walk enters it. false when
+  // root itself does not exist or could not be read whole (true when it had
+  // been walked before).
+  bool Walk(std::string_view root, const std::function<void(const std::string& folder)>& on_folder = {});
   // The same for the folder alone, without its sub-folders.
   void ListFolder(std::string_view folder);
 
@@ -60,7 +63,8 @@ class FolderTreeWalk {
     std::string program;
     unsigned long long parent_device = 0;
   };
-  void WalkTree(std::string_view root, bool descend, const std::function<void(const std::string&)>& on_folder);
+  bool WalkTree(std::string_view root, bool descend,
+                const std::function<void(const std::string&)>& on_folder);
   void WalkFolder(const Pending& folder, std::vector<Pending>* pending,
                   const std::function<void(const std::string&)>& on_folder);
   bool IsPseudoFileSystem(int fd, unsigned long long device, unsigned long long parent_device);

@@ -1,5 +1,6 @@
 #include "platform/temporary_files.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -11,11 +12,12 @@
 namespace win {
 
 bool CreateTemporaryFile(const std::string& folder, const char* prefix, CFile& file, std::string& path) {
-  static unsigned counter = timeGetTime();
+  // Threads make temporaries side by side (the thumbnail tool's jobs).
+  static std::atomic<unsigned> counter{timeGetTime()};
   constexpr int kAttempts = 16;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%08X", ++counter * 2654435761u);
+    std::snprintf(digits, sizeof digits, "%08X", (counter.fetch_add(1) + 1) * 2654435761u);
     path = folder + "\\" + prefix + digits;
     if (file.Open(path.c_str(), CFile::modeCreate | CFile::modeCreateExclusive | CFile::modeWrite | CFile::typeBinary))
       return true;

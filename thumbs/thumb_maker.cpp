@@ -53,6 +53,8 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
                                                       host_->LocalStoreFlag());
   const std::string thumbnail_path = store + relative_name;
   const std::string marker_path = thumbnail_path + kMarkerSuffix;
+  // A removable disk's store whose sub-folder is a link off the disk.
+  if (!win::StaysOnRemovableDrive(thumbnail_path.c_str())) return ThumbResult::kNotWritten;
 
   // An earlier attempt on this picture did not finish: do not decode it again.
   if (win::_access(marker_path.c_str(), 0) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
@@ -148,28 +150,7 @@ int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_
                                    const unsigned char* index_pixels, bool failed) {
   const std::string file = BuildThumbnailFile(palette_header, index_pixels, full_width_, full_height_,
                                               failed ? kOrientationFailed : orientation_);
-  {
-    win::CFile out;
-    // A missing store folder or a name the file system refuses: nothing is written.
-    if (!out.Open(thumbnail_path, win::CFile::modeCreate | win::CFile::modeWrite)) return 0;
-    if (!out.Write(file.data(), static_cast<win::UINT>(file.size()))) {
-      // A full disk: a partial file would only be read back as no thumbnail.
-      out.Close();
-      win::_unlink(thumbnail_path);
-      return 0;
-    }
-    out.Close();
-  }
-
-  // Folder loading counts a thumbnail as current only when its time is the JPEG's.
-  win::CFileStatus jpeg_status, thumbnail_status;
-  if (win::CFile::GetStatus(jpeg_path, jpeg_status) &&
-      win::CFile::GetStatus(thumbnail_path, thumbnail_status)) {
-    thumbnail_status.m_ctime = jpeg_status.m_ctime;
-    thumbnail_status.m_mtime = jpeg_status.m_mtime;
-    win::CFile::SetStatus(thumbnail_path, thumbnail_status);
-  }
-  return 1;
+  return PutNewThumbnailFile(thumbnail_path, file, jpeg_path) ? 1 : 0;
 }
 
 void CThumbMaker::MakeNextThumbnail(FolderTable& table, ThumbStepView& view) {

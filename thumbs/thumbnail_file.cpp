@@ -1,7 +1,10 @@
 #include "thumbs/thumbnail_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/cfile.h"
 #include "platform/filesystem.h"
@@ -12,8 +15,29 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kPaletteSize = 256 * 4;
-// A thumbnail whose trailer is written back is made whole under this name first.
+// A thumbnail whose trailer is written back, and a new one, are made whole under
+// these names first; no "*.bmp" search finds them.
 constexpr char kInfoTemporaryPrefix[] = ".mivu-info-";
+constexpr char kNewTemporaryPrefix[] = ".mivu-thumb-";
+
+// The folder's part of a program path; empty without one.
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Each store folder is swept of killed writers' files once a run, before the
+// first new thumbnail goes into it: a sweep at every thumbnail would read a
+// folder of thousands again for each.
+void SweepOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  RemoveAbandonedStoreTemporaries(folder);
+}
 
 std::uint32_t ReadLe32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -129,6 +153,8 @@ bool IsUsableThumbnailFile(const char* path) {
 }
 
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment) {
+  // A removable disk's thumbnail reached through a link off the disk is not written.
+  if (!win::StaysOnRemovableDrive(path)) return 0;
   win::CFileStatus status;
   if (!win::CFile::GetStatus(path, status) || win::_access(path, 2) != 0) return 0;
   std::vector<unsigned char> file_bytes;
@@ -146,7 +172,7 @@ int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::stri
   const std::size_t slash = thumbnail.find_last_of('\\');
   if (slash == std::string::npos) return 0;
   const std::string folder = thumbnail.substr(0, slash);
-  win::RemoveAbandonedTemporaryFiles(folder, kInfoTemporaryPrefix);
+  RemoveAbandonedStoreTemporaries(folder);
   win::CFile out;
   std::string temporary;
   if (!win::CreateTemporaryFile(folder, kInfoTemporaryPrefix, out, temporary)) return 0;
@@ -168,4 +194,35 @@ int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::stri
   }
   win::FlushFolder(folder.c_str());
   return 1;
+}
+
+void RemoveAbandonedStoreTemporaries(const std::string& folder) {
+  win::RemoveAbandonedTemporaryFiles(folder, kInfoTemporaryPrefix);
+  win::RemoveAbandonedTemporaryFiles(folder, kNewTemporaryPrefix);
+}
+
+bool PutNewThumbnailFile(const char* path, const std::string& bytes, const char* jpeg_path) {
+  const std::string folder = FolderOfPath(path);
+  if (folder.empty() || !win::StaysOnRemovableDrive(path)) return false;
+  SweepOnce(folder);
+  win::CFile out;
+  std::string temporary;
+  // A missing store folder or a name the file system refuses: nothing is written.
+  if (!win::CreateTemporaryFile(folder, kNewTemporaryPrefix, out, temporary)) return false;
+  bool written = out.Write(bytes.data(), static_cast<win::UINT>(bytes.size()));
+  // Folder loading counts a thumbnail as current only when its time is the JPEG's.
+  win::CFileStatus jpeg_status, thumbnail_status;
+  if (written && win::CFile::GetStatus(jpeg_path, jpeg_status) &&
+      win::CFile::GetStatus(temporary.c_str(), thumbnail_status)) {
+    thumbnail_status.m_ctime = jpeg_status.m_ctime;
+    thumbnail_status.m_mtime = jpeg_status.m_mtime;
+    written = win::CFile::SetStatus(temporary.c_str(), thumbnail_status) != 0;
+  }
+  // Named while still held, so that no sweep can take it first. A stale
+  // thumbnail of the name (another picture's, or a cut one) gives way.
+  if (written && win::rename(temporary.c_str(), path) != 0)
+    written = errno == EEXIST && win::ReplaceFileA(path, temporary.c_str());
+  out.Close();
+  if (!written) win::_unlink(temporary.c_str());
+  return written;
 }

@@ -83,3 +83,14 @@ bool IsUsableThumbnailFile(const char* path);
 // leaves the old thumbnail or the new. Only a writable file that LoadThumbnailFile
 // accepts is written. 1 when the trailer is on the disk.
 int UpdateThumbnailInfo(const char* path, win::LONG orientation, const std::string& comment);
+
+// Writes a new thumbnail file at a program path: whole under a temporary name
+// beside it, with the picture's creation and modification times, and only then
+// under its name (in the place of a stale one), so that a writer killed at any
+// moment leaves no cut thumbnail under that name. false when the store refuses
+// (no sub-folder, a full disk, a link in the thumbnail's place).
+bool PutNewThumbnailFile(const char* path, const std::string& bytes, const char* jpeg_path);
+
+// Removes the temporaries that killed writers left in a store folder (new
+// thumbnails and written-back details); one a live writer holds stays.
+void RemoveAbandonedStoreTemporaries(const std::string& folder);

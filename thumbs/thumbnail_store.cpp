@@ -100,7 +100,9 @@ std::string ThumbnailStoreChoice::ChooseStore(const char* jpeg_path, const std::
     std::uint64_t free_bytes = 0, total_bytes = 0;
     if (use_local_folder && IsRemovable(last_drive_root_) &&
         win::GetDiskFreeSpaceBytes(last_drive_root_.c_str(), &free_bytes, &total_bytes) &&
-        free_bytes >= kLocalStoreMinFreeToChoose && total_bytes >= kLocalStoreMinCapacity) {
+        free_bytes >= kLocalStoreMinFreeToChoose && total_bytes >= kLocalStoreMinCapacity &&
+        win::StaysOnRemovableDrive(LocalStoreFolder(letter).c_str())) {
+      // (A store folder that is a link off the disk is not made or written into.)
       chosen_local_store_ = LocalStoreFolder(letter);
       // Sub-folder z is made last, so a store that has it is complete.
       if (!FolderExists(chosen_local_store_ + "\\z", 1)) {

@@ -44,6 +44,19 @@ TEST_F(BackReferenceTest, WritesThePathsBytesWithoutTerminatorAndReplacesWithout
   EXPECT_EQ(read, "C:\\Other");
 }
 
+// A scrapbook on a removable disk whose folder is a link off the disk gets no
+// back-reference there: a disk someone else prepared cannot make the program
+// write elsewhere.
+TEST_F(BackReferenceTest, AScrapbookOnARemovableDiskKeepsItsBackReferencesOnTheDisk) {
+  config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e")});
+  const std::string outside = config_.Host("outside");
+  config_.Host("e/Scrap");
+  fs::create_directory_symlink(outside, config_.Host("e") + "/Linked");
+  EXPECT_EQ(WriteBackReference("E:\\Scrap", "p", PictureExtension::kJpg, "E:\\Photos"), 1);
+  EXPECT_EQ(WriteBackReference("E:\\Linked", "p", PictureExtension::kJpg, "E:\\Photos"), 0);
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 TEST_F(BackReferenceTest, ReadsWholeFilesUpTo259BytesOnly) {
   struct Case {
     const char* name;

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -259,6 +262,28 @@ TEST_F(LoadFolderTest, LeavesOutAFileWhoseStatusCannotBeRead) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "z"}));
   EXPECT_STREQ(table_->entries[2].name, "");
   EXPECT_EQ(view_.range, std::make_pair(0, 1));
+}
+
+// Only files are pictures: a named pipe, a socket or a device (here reached
+// through a link) named "*.jpg" is not listed, so no command can open, move or
+// delete it as one.
+TEST_F(LoadFolderTest, ListsNoPipeSocketOrDevice) {
+  MakeHostFile(Pictures() + "/a.jpg", 1);
+  ASSERT_EQ(mkfifo((Pictures() + "/pipe.jpg").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", (Pictures() + "/device.jpg").c_str()), 0);
+  const std::string socket_path = Pictures() + "/socket.jpg";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  const bool have_socket = socket_path.size() < sizeof address.sun_path;
+  if (have_socket) {
+    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  }
+  Load("C:\\Pictures");
+  close(server);
+  EXPECT_EQ(Names(), std::vector<std::string>{"a"});
 }
 
 TEST_F(LoadFolderTest, EmptyOrMissingFolderGivesAnEmptyTable) {

@@ -54,7 +54,9 @@ class MaintenanceTest : public ::testing::Test {
     const std::string path = config_.root() + "/" + relative;
     fs::create_directories(fs::path(path).parent_path());
     mivu_test::WriteHostFile(path, jpeg_fixture::EncodeJpeg(width, height, jpeg_fixture::GradientPicture(width, height)));
-    const std::time_t time = 1'100'000'000 + static_cast<std::time_t>(relative.size()) * 2;
+    // An odd second: the creation time the tag is made of is then a second
+    // before the modification time, so a thumbnail named by the wrong one is seen.
+    const std::time_t time = 1'100'000'001 + static_cast<std::time_t>(relative.size()) * 2;
     struct timespec times[2] = {{time, 0}, {time, 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
     return path;

@@ -39,7 +39,7 @@ TEST(PurgeNames, AThumbnailIsNeededByItsPictureWhateverItsName) {
   walk.Walk("C:\\");
   const NeededThumbnails needed(walk.files());
   std::set<std::string> needed_now;
-  const std::vector<StoreThumbnail> listed = ListStoreThumbnails("C:\\Thumbs");
+  const std::vector<StoreThumbnail> listed = ListStoreThumbnails("C:\\Thumbs", nullptr);
   EXPECT_EQ(listed.size(), kept.size() + 1);  // the orphan too
   for (const StoreThumbnail& thumbnail : listed) {
     std::string host = *win::ToHostPath(thumbnail.path);

@@ -44,6 +44,9 @@ struct PurgeOutcome {
   std::string asked;        // the message after the scan
   bool delete_offered = false;
   std::string last_message;
+  std::string progress_text;  // over the progress bar after the scan
+  std::vector<std::string> unreadable;
+  std::vector<std::string> left_alone;
   int result = 0;
 };
 
@@ -61,6 +64,9 @@ class PurgeThumbDlgTest : public MaintenanceTest {
       outcome.thumbnails = d.thumbnail_count();
       outcome.unneeded = d.unneeded_count();
       outcome.asked = d.message_text();
+      outcome.progress_text = d.progress_text();
+      outcome.unreadable = d.unreadable();
+      outcome.left_alone = d.left_alone();
       outcome.delete_offered = d.Visible(win::IDOK) && d.Visible(win::IDCANCEL);
       // Nothing to delete: the dialog has closed itself.
       if (d.Visible(win::IDCANCEL)) d.Press(confirm && outcome.delete_offered ? win::IDOK : win::IDCANCEL);
@@ -78,6 +84,9 @@ class PurgeThumbDlgTest : public MaintenanceTest {
     mivu_test::WriteHostFile(config_.Host("c/Thumbs") + host, "thumbnail");
   }
   std::vector<std::string> StoreFiles() { return FilesBelow(config_.Host("c/Thumbs")); }
+  static void WriteHostFileAt(const std::string& host_path) {
+    mivu_test::WriteHostFile(host_path, "thumbnail");
+  }
   static std::string HostForm(std::string relative) {
     std::replace(relative.begin(), relative.end(), '\\', '/');
     return relative.substr(1);
@@ -226,12 +235,86 @@ TEST_F(PurgeThumbDlgTest, AnUnreadableFolderDeletesNothingAndLoopsAreWalkedOnce)
   const std::string long_name = mivu_test::MakeFoldersBeyondPathLimit(p);
   outcome = RunPurge(true);
   EXPECT_EQ(outcome.asked, "1個のﾌｫﾙﾀﾞが読めないので削除しません");
+  ASSERT_EQ(outcome.unreadable.size(), 1u);
+  EXPECT_EQ(outcome.progress_text, "読めないﾌｫﾙﾀﾞ： " + outcome.unreadable[0]);
+  EXPECT_TRUE(outcome.unreadable[0].starts_with("C:\\P\\" + long_name)) << outcome.unreadable[0];
   EXPECT_FALSE(outcome.delete_offered);
   EXPECT_EQ(outcome.unneeded, 0);
   EXPECT_EQ(outcome.result, win::IDCANCEL);
   EXPECT_EQ(StoreFiles().size(), 2u);
 
   mivu_test::RemoveDeepFolders(p, long_name);
+}
+
+// A fixed drive whose folder is missing (a disk unplugged, a mount point not
+// mounted) or cannot be read may hold the picture of any thumbnail: nothing is
+// deleted, and the refusal names the drive.
+TEST_F(PurgeThumbDlgTest, AFixedDriveWithoutItsFolderDeletesNothingAndIsNamed) {
+  MakePicture("c/P/a.jpg");
+  PutThumbnail("\\q\\orphan-qqq.bmp");
+  const struct {
+    const char* name;
+    std::string drive_line;
+    const char* first;
+  } cases[] = {
+      {"missing", "D: fixed " + config_.root() + "/unplugged", "D:\\"},
+      {"a file", "D: fixed " + config_.root() + "/config/drives", "D:\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_.SetDrives({"C: fixed " + config_.Host("c"), c.drive_line});
+    const PurgeOutcome outcome = RunPurge(true);
+    EXPECT_EQ(outcome.asked, "1個のﾌｫﾙﾀﾞが読めないので削除しません");
+    EXPECT_EQ(outcome.progress_text, std::string("読めないﾌｫﾙﾀﾞ： ") + c.first);
+    EXPECT_FALSE(outcome.delete_offered);
+    EXPECT_EQ(StoreFiles().size(), 1u);
+  }
+  if (geteuid() != 0) {  // permissions do not stop the superuser
+    const std::string locked = config_.Host("locked");
+    config_.SetDrives({"C: fixed " + config_.Host("c"), "E: fixed " + locked});
+    chmod(locked.c_str(), 0);
+    const PurgeOutcome outcome = RunPurge(true);
+    chmod(locked.c_str(), 0700);
+    EXPECT_EQ(outcome.asked, "1個のﾌｫﾙﾀﾞが読めないので削除しません");
+    EXPECT_EQ(outcome.progress_text, "読めないﾌｫﾙﾀﾞ： E:\\");
+    EXPECT_EQ(StoreFiles().size(), 1u);
+  }
+}
+
+// A store sub-folder that is a link leads out of the store, or to another
+// letter's thumbnails: nothing in it is deleted, and it is named. The rest of
+// the store is purged as usual, and swept of killed writers' temporaries.
+TEST_F(PurgeThumbDlgTest, AStoreSubFolderThatIsALinkIsLeftAlone) {
+  const std::string store = config_.Host("c/Thumbs");
+  const std::string outside = config_.Host("outside");
+  for (const char* name : {"/one-aaa.bmp", "/two-bbb.bmp", "/three-ccc.bmp"}) WriteHostFileAt(outside + name);
+  fs::remove(store + "/q");
+  ASSERT_EQ(symlink(outside.c_str(), (store + "/q").c_str()), 0);
+  MakePicture("c/P/a.jpg");
+  const std::string needed = RelativeThumbnailName("C:\\P\\a.jpg");
+  const char letter = needed[1];
+  // Another letter's folder reached through a link names its thumbnails wrongly.
+  const char linked_letter = letter == 'x' ? 'y' : 'x';
+  fs::remove(store + "/" + linked_letter);
+  ASSERT_EQ(symlink((store + "/" + letter).c_str(), (store + "/" + linked_letter).c_str()), 0);
+  PutThumbnail(needed);
+  PutThumbnail("\\m\\orphan-mmm.bmp");
+  // Killed writers' temporaries go with the scan, but only inside the store.
+  PutThumbnail("\\m\\.mivu-info-0BADF00D");
+  PutThumbnail("\\m\\.mivu-thumb-0BADF00D");
+  WriteHostFileAt(outside + "/.mivu-info-0BADF00D");
+
+  const PurgeOutcome outcome = RunPurge(true);
+  std::vector<std::string> left_alone = outcome.left_alone;
+  std::sort(left_alone.begin(), left_alone.end());
+  std::vector<std::string> expected_left{"C:\\Thumbs\\q", std::string("C:\\Thumbs\\") + linked_letter};
+  std::sort(expected_left.begin(), expected_left.end());
+  EXPECT_EQ(left_alone, expected_left);
+  EXPECT_EQ(outcome.asked, "1個の不要ｻﾑﾈｲﾙがあります。削除しますか");
+  EXPECT_EQ(outcome.progress_text, "ﾘﾝｸのﾌｫﾙﾀﾞは除外： " + outcome.left_alone.front());
+  EXPECT_EQ(FilesBelow(outside).size(), 4u);
+  EXPECT_TRUE(fs::exists(store + HostForm(needed).insert(0, "/")));
+  EXPECT_EQ(FilesBelow(store + "/m"), std::vector<std::string>{});
 }
 
 }  // namespace

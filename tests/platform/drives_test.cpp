@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cfile.h"
+#include "platform/drives_internal.h"
 #include "platform/filesystem.h"
 #include "tests/support/test_support.h"
 
@@ -379,6 +380,43 @@ TEST_F(PathTranslation, LookupsFromManyThreads) {
   for (std::thread& thread : threads) thread.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 200);
+}
+
+// Jobs adding thumbnails side by side to one folder of thousands, each as the
+// creator does (a marker looked for, made and removed, the thumbnail written
+// under a temporary name and renamed): the folder is read a few times, not
+// again for most changes, which would make a run slower with every file.
+TEST_F(PathTranslation, JobsAddingToALargeFolderReadItRarely) {
+  const std::string folder = config_.Host("c/store");
+  constexpr int kFiles = 3000, kThreads = 4, kPerThread = 150;
+  for (int i = 0; i < kFiles; ++i) WriteHostFile(folder + "/old" + std::to_string(i) + ".bmp", "x");
+  SetFolderTime(folder, 1'000'000'000);
+  const unsigned long long readings_before = win::drives_detail::FolderReadingsForTesting();
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        const std::string name = "C:\\store\\New" + std::to_string(t) + "_" + std::to_string(i);
+        const std::string marker = name + ".bmp.Failed", temporary = name + ".tmp";
+        if (win::_access(marker.c_str(), 0) == 0) ++wrong[t];
+        win::CFile file;
+        if (!file.Open(marker.c_str(), win::CFile::modeCreate | win::CFile::modeWrite)) ++wrong[t];
+        file.Close();
+        if (win::_unlink(marker.c_str()) != 0) ++wrong[t];
+        if (!file.Open(temporary.c_str(),
+                       win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite))
+          ++wrong[t];
+        if (win::rename(temporary.c_str(), (name + ".bmp").c_str()) != 0) ++wrong[t];
+        file.Close();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}),
+            kFiles + kThreads * kPerThread);
+  EXPECT_LE(win::drives_detail::FolderReadingsForTesting() - readings_before, 20u);
 }
 
 }  // namespace

@@ -190,15 +190,16 @@ TEST(FolderNames, EachEntryWithWhetherItIsAFolder) {
   fs::create_directory_symlink(c + "/list/sub", c + "/list/link-to-sub");
   fs::create_symlink(c + "/list/gone", c + "/list/dangling");
   ASSERT_EQ(mkfifo((c + "/list/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((c + "/list/pipe").c_str(), (c + "/list/link-to-pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (c + "/list/device").c_str()), 0);
   const std::string long_name(250, 'n');
   config.Host("c/list/" + long_name);
   std::vector<win::FolderName> names;
   ASSERT_TRUE(win::ListFolderNames("C:\\LIST", &names));
   std::map<std::string, bool> kinds;
   for (const win::FolderName& item : names) EXPECT_TRUE(kinds.emplace(item.name, item.is_folder).second) << item.name;
-  const std::map<std::string, bool> expected = {{"a.jpg", false},     {kHyouJpgCp932, false}, {"dangling", false},
-                                                {"link-to-sub", true}, {"pipe", false},        {"sub", true},
-                                                {long_name, true},     {"a\xF0\xBE" "b.jpg", false}};
+  const std::map<std::string, bool> expected = {{"a.jpg", false},     {kHyouJpgCp932, false}, {"link-to-sub", true},
+                                                {"sub", true},        {long_name, true},      {"a\xF0\xBE" "b.jpg", false}};
   EXPECT_EQ(kinds, expected);
   EXPECT_FALSE(win::ListFolderNames("C:\\list\\a.jpg", &names));
   EXPECT_TRUE(names.empty());
@@ -251,7 +252,8 @@ TEST_F(FileSearch, WithStatusGivesWhatGetStatusReads) {
   std::set<std::string> searched = Names(FindAll("C:\\Pics\\*.jpg"));
   searched.erase("dangling.jpg");
   EXPECT_EQ(names, searched);
-  EXPECT_TRUE(names.count("link.jpg") && names.count("pipe.jpg") && names.count("sub.jpg"));
+  EXPECT_TRUE(names.count("link.jpg") && names.count("sub.jpg"));
+  EXPECT_FALSE(names.count("pipe.jpg"));
 
   EXPECT_FALSE(win::FindWithStatus("C:\\Nowhere\\*.jpg", &found));
   EXPECT_TRUE(found.empty());

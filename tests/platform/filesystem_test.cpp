@@ -43,6 +43,29 @@ class FileSystem : public ::testing::Test {
   std::string c_;
 };
 
+// On a removable disk (which someone else may have prepared) a path stays on
+// the disk only when no link in it leads off the disk; a fixed drive's links are
+// the user's own and are followed. A name not made yet is judged by its folder.
+TEST_F(FileSystem, WhetherAPathStaysOnItsRemovableDrive) {
+  const std::string mo = config_.Host("mo");
+  const std::string outside = config_.Host("outside");
+  WriteHostFile(outside + "/file.bmp", "x");
+  config_.Host("mo/in");
+  fs::create_directory_symlink(outside, mo + "/off");
+  fs::create_directory_symlink(mo + "/in", mo + "/within");
+  fs::create_symlink(outside + "/file.bmp", mo + "/in/off.bmp");
+  fs::create_directory_symlink(outside, c_ + "/off");
+  const struct {
+    const char* path;
+    bool stays;
+  } cases[] = {
+      {"E:\\in\\new.bmp", true},  {"E:\\within\\new.bmp", true}, {"E:\\missing\\deep\\x", true},
+      {"E:\\off", false},         {"E:\\off\\new.bmp", false},   {"E:\\off\\gone\\new.bmp", false},
+      {"E:\\in\\off.bmp", false}, {"C:\\off\\new.bmp", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::StaysOnRemovableDrive(c.path) != 0, c.stays) << c.path;
+}
+
 TEST_F(FileSystem, AccessModes) {
   struct Case {
     const char* path;

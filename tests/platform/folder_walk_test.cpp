@@ -105,8 +105,10 @@ TEST(FolderWalkTest, ListsTheRegularFilesOfThePatternWithTheirStatus) {
 }
 
 // Links to folders are followed (a Pictures folder on another disk), but every
-// real folder is walked once: links to ".", to "..", to the drive's root, a root
-// given twice or inside another one given, and the kernel's own file systems.
+// real folder is walked once: a root given twice or inside another one given,
+// and the kernel's own file systems are not walked again, and a link to the
+// folder itself or any folder above it (".", "..", the drive's root, a folder
+// above the drive, "/") is not followed at all.
 TEST(FolderWalkTest, FollowsLinksToFoldersAndWalksEachRealFolderOnce) {
   TempConfig config;
   const std::string p = config.Host("c/P");
@@ -119,6 +121,8 @@ TEST(FolderWalkTest, FollowsLinksToFoldersAndWalksEachRealFolderOnce) {
       {"/self", "."},
       {"/sub/up", ".."},
       {"/root", config.Host("c")},
+      {"/sub/above-the-drive", config.root()},
+      {"/host", "/"},
       {"/Pictures", config.Host("disk/Pictures")},
       {"/proc", "/proc"},
       {"/sys", "/sys"},
@@ -130,15 +134,23 @@ TEST(FolderWalkTest, FollowsLinksToFoldersAndWalksEachRealFolderOnce) {
   walk.Walk("C:\\P");
   walk.Walk("C:\\P\\sub");
   walk.Walk("c:\\p");
-  EXPECT_EQ(Sorted(walk.folders()),
-            (std::vector<std::string>{"C:\\P", "C:\\P\\Pictures", "C:\\P\\root", "C:\\P\\sub"}));
+  EXPECT_EQ(Sorted(walk.folders()), (std::vector<std::string>{"C:\\P", "C:\\P\\Pictures", "C:\\P\\sub"}));
   EXPECT_EQ(Names(walk), (std::vector<std::string>{"C:\\P\\Pictures\\far.jpg", "C:\\P\\sub\\s.jpg"}));
   EXPECT_TRUE(walk.unreadable().empty());
 
-  // The drive's root, reached first through the link, is walked there once.
+  // Walked from the drive's root, the link to it still leads upwards; the
+  // Pictures folder is reached once, through its link or through the disk.
   win::FolderTreeWalk from_root("*.jpg");
   from_root.Walk("C:");
   EXPECT_EQ(from_root.files().size(), 2u);
+  EXPECT_EQ(std::count(from_root.folders().begin(), from_root.folders().end(), "C:\\P\\root"), 0);
+
+  // A link into a folder beside the tree is followed, and a link there back to
+  // the tree's own root is not walked twice.
+  ASSERT_EQ(symlink(p.c_str(), (config.Host("disk/Pictures") + "/back").c_str()), 0);
+  win::FolderTreeWalk beside("*.jpg");
+  beside.Walk("C:\\P");
+  EXPECT_EQ(Names(beside), (std::vector<std::string>{"C:\\P\\Pictures\\far.jpg", "C:\\P\\sub\\s.jpg"}));
 }
 
 // A folder the walk cannot read is reported, so that nothing is deleted on the

@@ -180,6 +180,19 @@ TEST(ThumbnailFileTest, LoadReadsTheWholeFileOrNothing) {
   }
 }
 
+// A removable disk's thumbnail reached through a sub-folder that is a link off
+// the disk is not written back.
+TEST(ThumbnailFileTest, InfoIsNotWrittenOffARemovableDisk) {
+  mivu_test::TempConfig config;
+  config.SetDrives({"C: fixed " + config.Host("c"), "E: removable " + config.Host("e")});
+  const std::string outside = config.Host("outside");
+  mivu_test::WriteHostFile(outside + "/IMG01-kqb.bmp", SampleFile());
+  config.Host("e/Thumbnails");
+  std::filesystem::create_directory_symlink(outside, config.Host("e/Thumbnails") + "/k");
+  EXPECT_EQ(UpdateThumbnailInfo("E:\\Thumbnails\\k\\IMG01-kqb.bmp", 5, "x"), 0);
+  EXPECT_EQ(mivu_test::ReadHostFile(outside + "/IMG01-kqb.bmp"), SampleFile());
+}
+
 TEST(ThumbnailFileTest, InfoIsWrittenIntoAUsableThumbnailOnlyKeepingItsTimes) {
   mivu_test::TempConfig config;
   const std::string host = config.Host("c/Thumbs/k");

@@ -49,13 +49,16 @@ class ThumbnailCreationTest : public mivu_test::ProgramFixture {
     return config.Host("c/Thumbnails") + "/" + entry.tag[0] + "/" + entry.name + "-" + entry.tag + ".bmp";
   }
   // Every file of the store is a whole thumbnail; no marker is left but those named.
-  // The thumbnails being_made (file names), in progress now, are not looked at.
+  // The thumbnails being_made (file names), in progress now, are not looked at,
+  // nor, while some are, the temporary files they are written in.
   void ExpectStoreHoldsWholeThumbnailsOnly(const std::vector<std::string>& markers_allowed = {},
                                            const std::set<std::string>& being_made = {}) {
     for (const auto& file : fs::recursive_directory_iterator(config.Host("c/Thumbnails"))) {
       if (!file.is_regular_file()) continue;
       const std::string name = file.path().filename().string();
       if (being_made.contains(name) || being_made.contains(fs::path(name).stem().string())) continue;
+      // A thumbnail in progress is written under a temporary name first.
+      if (!being_made.empty() && name.starts_with(".mivu-thumb-")) continue;
       if (name.ends_with(".Failed")) {
         EXPECT_NE(std::find(markers_allowed.begin(), markers_allowed.end(), name), markers_allowed.end()) << name;
         continue;
@@ -130,6 +133,9 @@ TEST_F(ThumbnailCreationTest, VisibleCellsComeFirstAndScrollingBringsTheNewOnesF
   SetClientSize(606, 400);  // 4 columns of 150 pixels, under three rows on the screen
   OpenFirstFolder();
   ASSERT_EQ(table().count, 40);
+  // The worker has taken the first cell, on the screen when the folder was listed,
+  // before the user scrolls (on a busy machine the thread may start late).
+  gate.WaitStarted(1);
   // The user scrolls to the middle.
   view->ScrollToPosition({0, 4 * 150});
   Tick();

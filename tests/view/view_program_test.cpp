@@ -155,6 +155,32 @@ TEST_F(ViewProgramTest, KeysWaitForTheFirstPaintOfAnOpenedFolder) {
   EXPECT_EQ(view->current_entry, 1);
 }
 
+// What killed writers left is swept where they left it: the copy of a move at
+// the opening of its folder, a replaced configuration file's copy at the start;
+// a file a live writer still holds stays.
+TEST_F(ViewProgramTest, OpeningAFolderAndStartingSweepAbandonedCopies) {
+  MakeStore();
+  MakePictures("c/Photos", NumberedPictures(2));
+  MakePictures("c/Other", NumberedPictures(1));
+  WriteStandardProfile();
+  const std::string other = config.Host("c/Other");
+  mivu_test::WriteHostFile(other + "/.mivu-move-0BADF00D", "cut picture");
+  win::CFile held;
+  ASSERT_TRUE(held.Open("C:\\Other\\.mivu-move-12345678",
+                        win::CFile::modeCreate | win::CFile::modeCreateExclusive | win::CFile::modeWrite));
+  config.Host("config/undo");
+  mivu_test::WriteHostFile(config.config_folder() + "/.replace.AbCdEf", "a whole journal");
+  mivu_test::WriteHostFile(config.config_folder() + "/undo/.replace.GhIjKl", "a thumbnail copy");
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(config.config_folder() + "/.replace.AbCdEf"));
+  EXPECT_FALSE(std::filesystem::exists(config.config_folder() + "/undo/.replace.GhIjKl"));
+  TickUntilIdle();
+  view->GetDocument()->OpenFolder("C:\\Other");
+  EXPECT_FALSE(std::filesystem::exists(other + "/.mivu-move-0BADF00D"));
+  EXPECT_TRUE(std::filesystem::exists(other + "/.mivu-move-12345678"));
+  EXPECT_EQ(table().count, 1);
+}
+
 TEST_F(ViewProgramTest, HeldEnterOpensTheDetailsOnce) {
   StartOnPhotos(3);
   TickUntilIdle();

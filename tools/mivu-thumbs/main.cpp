@@ -23,6 +23,7 @@
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
+#include "thumbs/thumbnail_file.h"
 #include "tools/mivu-thumbs/stoppable_run.h"
 #include "tools/mivu-thumbs/tool_options.h"
 
@@ -38,8 +39,8 @@ constexpr std::chrono::milliseconds kStopGrace{3000};
 // Program paths are code page 932; the terminal speaks UTF-8.
 std::string Shown(const std::string& program_text) { return win::ProgramTextToScreenText(program_text); }
 
-// The store and its sub-folders a … z, made when missing. One search of the store
-// finds the sub-folders there already.
+// The store and its sub-folders a … z, made when missing, and swept of killed
+// writers' temporaries. One search of the store finds the sub-folders there already.
 bool MakeStore(const std::string& store) {
   if (!MakeFolders(store)) return false;
   std::set<char> present;
@@ -55,6 +56,8 @@ bool MakeStore(const std::string& store) {
     const std::string sub = store + "\\" + c;
     // MakeFolders after a failed creation: another program may have just made it.
     if (!present.contains(c) && win::_mkdir(sub.c_str()) != 0 && !MakeFolders(sub)) return false;
+    // What a killed run left, also in a folder this run writes nothing into.
+    RemoveAbandonedStoreTemporaries(sub);
   }
   return true;
 }

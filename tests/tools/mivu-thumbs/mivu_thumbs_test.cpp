@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,49 @@ TEST_F(MivuThumbsTest, JpegAndJpePicturesGetThumbnailsOfTheirOwn) {
   EXPECT_NE(output.find("3 thumbnails current, 0 missing"), std::string::npos) << output;
 }
 
+// A removable disk prepared with links cannot make the creators write off it:
+// a store folder that is a link elsewhere is not used (the thumbnails go to the
+// main store), and a sub-folder of a store on the disk that is such a link gets
+// no file. A link that stays on the disk is followed.
+TEST_F(MivuThumbsTest, ARemovableDisksStoreNeverLeadsOffTheDisk) {
+  config_.SetDrives({"C: fixed " + config_.Host("c"), "E: removable " + config_.Host("e"),
+                     "F: removable " + config_.Host("f")});
+  const std::string outside = config_.Host("outside");
+  for (char c = 'a'; c <= 'z'; ++c) config_.Host(std::string("outside/") + c);
+  for (const char letter : {'E', 'F'})
+    win::SetDiskFreeSpaceOverrideForTesting(
+        letter, std::pair<std::uint64_t, std::uint64_t>{500'000'000, 640'000'000});
+  ASSERT_EQ(symlink(outside.c_str(), config_.Host("e").append("/Thumbnails").c_str()), 0);
+  const std::string picture = "/m.jpg";
+  for (const char* drive : {"e/Photos", "f/Photos"}) {
+    mivu_test::WriteHostFile(config_.Host(drive) + picture,
+                             jpeg_fixture::EncodeJpeg(40, 30, jpeg_fixture::GradientPicture(40, 30)));
+    SetHostTime(config_.Host(drive) + picture, kJpegTime);
+  }
+  // F:'s store is on the disk, but the sub-folder its picture's thumbnail goes to leads off it.
+  win::FolderTreeWalk walk("*.jpg");
+  walk.Walk("E:\\Photos");
+  walk.Walk("F:\\Photos");
+  ASSERT_EQ(walk.files().size(), 2u);
+  const std::string relative =
+      CheckPictures({walk.files()[1]}, ThumbnailCheckStores("C:\\Thumbs", true), 1)[0].relative_name;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (c != relative[1]) config_.Host(std::string("f/Thumbnails/") + c);
+  ASSERT_EQ(symlink((outside + "/" + relative[1]).c_str(),
+                    (config_.Host("f/Thumbnails") + "/" + relative[1]).c_str()),
+            0);
+
+  std::vector<PictureCheck> missing =
+      CheckPictures(walk.files(), ThumbnailCheckStores("C:\\Thumbs", true), 2);
+  const BatchCounts counts = MakeThumbnailBatch(missing, {"C:\\Thumbs", true}, 1, nullptr);
+  EXPECT_EQ(counts.made, 1);
+  EXPECT_EQ(counts.not_written, 1);
+  EXPECT_EQ(StoreFiles().size(), 1u);  // E:'s picture, in the main store
+  for (const auto& item : fs::recursive_directory_iterator(outside))
+    EXPECT_FALSE(item.is_regular_file()) << item.path();
+  for (const char letter : {'E', 'F'}) win::SetDiskFreeSpaceOverrideForTesting(letter, std::nullopt);
+}
+
 TEST_F(MivuThumbsTest, TheProgramListsMakesAndReports) {
   mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\New\\Store\r\n");
   MakePicture("P/a.jpg", 64, 48);
@@ -349,6 +393,9 @@ TEST_F(MivuThumbsTest, TheProgramListsEachPictureOnce) {
   MakePicture("P/sub/b.jpg", 16, 16);
   ASSERT_EQ(symlink((config_.Host("c") + "/P").c_str(), (config_.Host("c") + "/Link").c_str()), 0);
   ASSERT_EQ(symlink("nowhere.jpg", (config_.Host("c/P") + "/dangling.jpg").c_str()), 0);
+  // Links back up the tree, as far as the host's root, add nothing.
+  ASSERT_EQ(symlink("/", (config_.Host("c/P/sub") + "/host").c_str()), 0);
+  ASSERT_EQ(symlink("../..", (config_.Host("c/P/sub") + "/up").c_str()), 0);
   std::string output;
   EXPECT_EQ(RunTool("--list 'C:\\P' 'c:\\p' " + config_.Host("c/P") + " 'C:\\P\\sub' 'C:\\Link'", &output), 0)
       << output;
@@ -528,6 +575,53 @@ TEST_F(MivuThumbsTest, AClosedOutputStopsTheRunAfterTheThumbnailsInProgress) {
   EXPECT_GT(store.size(), 0u);
   EXPECT_LT(store.size(), static_cast<std::size_t>(kPictures));
   for (const auto& [name, bytes] : store) EXPECT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << name;
+}
+
+// MIVU_KILL_TRIALS, 30 unless set: a longer round by hand.
+int KillTrials() {
+  const char* text = std::getenv("MIVU_KILL_TRIALS");
+  const int trials = text != nullptr ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 30;
+}
+
+// A run killed at any moment leaves under a thumbnail's name only a whole
+// thumbnail; what it leaves besides (its temporaries, the markers of pictures in
+// progress) is swept or made good by the next run, which ends with every
+// thumbnail whole and nothing else in the store.
+TEST_F(MivuThumbsTest, AKilledRunLeavesNoCutThumbnailUnderItsName) {
+  mivu_test::WriteHostFile(config_.config_folder() + "/mivu.ini", "[THUMBNAIL]\r\nFOLDER=C:\\Thumbs\r\n");
+  // Small pictures: most of a run is writing thumbnails.
+  constexpr int kPictures = 200;
+  for (int i = 0; i < kPictures; ++i) MakePicture("P/p" + std::to_string(i) + ".jpg", 16, 12);
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delay_us(0, 60'000);
+  for (int trial = 0; trial < KillTrials(); ++trial) {
+    const pid_t child = SpawnTool("C:\\P", nowhere, nowhere);
+    ASSERT_GT(child, 0);
+    ::usleep(static_cast<useconds_t>(delay_us(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (const auto& [name, bytes] : StoreFiles()) {
+      if (!name.ends_with(".bmp")) continue;
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kThumbFileSize)) << "trial " << trial << ": " << name;
+    }
+    // Every few trials the store starts again, so that kills meet new writes.
+    if (trial % 2 == 1)
+      for (const auto& [name, bytes] : StoreFiles())
+        if (name.ends_with(".bmp")) fs::remove(config_.Host("c/Thumbs") + "/" + name);
+  }
+  ::close(nowhere);
+  std::string output;
+  RunTool("'C:\\P'", &output);
+  const std::map<std::string, std::string> store = StoreFiles();
+  EXPECT_EQ(store.size(), static_cast<std::size_t>(kPictures)) << output;
+  for (const auto& [name, bytes] : store) {
+    EXPECT_TRUE(name.ends_with(".bmp")) << name;
+    EXPECT_NE(ThumbnailTrailerOffset(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 0u)
+        << name;
+  }
 }
 
 }  // namespace
