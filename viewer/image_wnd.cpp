@@ -144,11 +144,11 @@ void CImageWnd::PaintOverlap() {
   GetWindowRect(&window);
   GetClientRect(&client);
   const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
-  if (zoom_fits != 0) {
-    // The fit step follows each picture; its button shows what it came to.
-    zoom_percent = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
-    if (g_zoom_bar != nullptr) g_zoom_bar->ShowFitPercent(zoom_percent);
-  }
+  // The fit step follows each picture: its percentage, and so its place among
+  // the zoom bar's steps, is what this picture comes to.
+  const int fit = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+  if (zoom_fits != 0) zoom_percent = fit;
+  if (g_zoom_bar != nullptr) g_zoom_bar->FollowFitPercent(fit);
   const OverlapLayout layout = ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame,
                                                     remembered_rect, host_.ScreenRect());
   position_savable = layout.position_savable;

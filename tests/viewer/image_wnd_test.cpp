@@ -274,9 +274,10 @@ TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
   AddPicture("small", HalvesJpeg(100, 80));
   host_.screen = {4, 4, 404, 304};  // even 25 % of the big picture is larger
   CZoomBar& bar = *windows_->zoom_bar();
+  Show(0);
   for (int i = 0; i < 20; ++i) bar.ZoomOut();
   ASSERT_EQ(bar.index(), kZoomFitStep);
-  Show(0);
+  Pump();
   const win::SIZE frame = FrameOf(&image());
   const int fit = std::min((400 - frame.cx - 1) * 100 / 1600, (300 - frame.cy - 1) * 100 / 1200);
   EXPECT_EQ(image().zoom_percent, fit);
@@ -294,16 +295,61 @@ TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
   EXPECT_TRUE(IsReddish(ClientPixel(&image(), 2, client.Height() / 2)));
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 3, client.Height() / 2)));
 
-  // The step carries over: a small picture fits at 100 %, never more.
+  EXPECT_EQ(bar.trackbar().GetPos(), 0) << "below 25 %, the first position";
+  // The step carries over: a small picture fits at 100 %, never more, and the
+  // fit step moves to its place between 80 % and 100 %.
   Show(1);
   EXPECT_EQ(image().zoom_percent, 100);
   EXPECT_EQ(bar.button().GetWindowText(), "100%");
+  EXPECT_EQ(bar.trackbar().GetPos(), 5);
+  bar.ZoomOut();
+  EXPECT_EQ(image().zoom_percent, 80);
+  EXPECT_EQ(bar.trackbar().GetPos(), 4);
   // Zooming in from the fit step enlarges: at 25 % the big picture needs scroll mode again.
+  for (int i = 0; i < 20; ++i) bar.ZoomOut();
   Show(0);
+  for (int i = 0; i < 20; ++i) bar.ZoomOut();
+  ASSERT_EQ(bar.index(), kZoomFitStep);
   bar.ZoomIn();
   EXPECT_EQ(image().zoom_percent, 25);
   Pump();
   EXPECT_EQ(image().scroll_mode, 1);
+}
+
+// A picture smaller than the screen fits at 100 %: zooming out from 25 % keeps
+// 25 %, where the fit step once stood below it and made the picture four times
+// as large. One that fits at 26 % has its fit step between 25 % and 33 %.
+TEST_F(ImageWndTest, ZoomingOutNeverEnlargesAndZoomingInNeverShrinks) {
+  AddPicture("small", HalvesJpeg(100, 80));
+  AddPicture("big", HalvesJpeg(1600, 1200));
+  CZoomBar& bar = *windows_->zoom_bar();
+  Show(0);
+  for (int i = 0; i < 20; ++i) {
+    const int before = image().zoom_percent;
+    bar.ZoomOut();
+    Pump();
+    EXPECT_LE(image().zoom_percent, before);
+  }
+  EXPECT_EQ(image().zoom_percent, 25);
+  const win::SIZE frame = FrameOf(&image());
+  // The big picture fits at 26 %.
+  host_.screen = {4, 4, 4 + 416 + frame.cx + 1, 4 + 312 + frame.cy + 1};
+  Show(1);
+  std::vector<int> percents{image().zoom_percent};
+  for (int i = 0; i < 20; ++i) {
+    bar.ZoomIn();
+    Pump();
+    if (image().zoom_percent == percents.back()) break;
+    percents.push_back(image().zoom_percent);
+  }
+  EXPECT_EQ(percents, (std::vector<int>{25, 26, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500}));
+  for (int i = 0; i < 20; ++i) {
+    const int before = image().zoom_percent;
+    bar.ZoomOut();
+    Pump();
+    EXPECT_LE(image().zoom_percent, before);
+  }
+  EXPECT_EQ(image().zoom_percent, 25);
 }
 
 TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
