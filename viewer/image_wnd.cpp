@@ -251,9 +251,15 @@ void CImageWnd::OnLButtonUp(win::UINT, win::CPoint) {
 }
 
 win::BOOL CImageWnd::OnMouseWheel(win::UINT, short delta, win::CPoint) {
-  // As Insert and Delete: a step per notch.
-  if (g_zoom_bar != nullptr && delta > 0) g_zoom_bar->ZoomIn();
-  if (g_zoom_bar != nullptr && delta < 0) g_zoom_bar->ZoomOut();
+  // As Insert and Delete: a step per notch of 120. A fine wheel or a touchpad
+  // sends parts of a notch, which add up; a turn back starts afresh.
+  constexpr int kNotch = 120;
+  if ((wheel_delta_ > 0 && delta < 0) || (wheel_delta_ < 0 && delta > 0)) wheel_delta_ = 0;
+  wheel_delta_ += delta;
+  for (; wheel_delta_ >= kNotch; wheel_delta_ -= kNotch)
+    if (g_zoom_bar != nullptr) g_zoom_bar->ZoomIn();
+  for (; wheel_delta_ <= -kNotch; wheel_delta_ += kNotch)
+    if (g_zoom_bar != nullptr) g_zoom_bar->ZoomOut();
   return win::TRUE;
 }
 

@@ -69,6 +69,7 @@ class CImageWnd : public win::CDialog {
   bool dragged_ = false;
   win::POINT press_point_{};
   win::POINT panned_{};
+  int wheel_delta_ = 0;  // the wheel's turn not yet taken as a zoom step
 
   ViewerHost& host_;
 };

@@ -363,6 +363,14 @@ TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
   image().OnMouseWheel(0, -120, {50, 50});
   image().OnMouseWheel(0, -120, {50, 50});
   EXPECT_EQ(image().zoom_percent, 80);
+  // A fine wheel: a step for each 120 its small deltas add up to, not one for each.
+  struct Turn {
+    int delta, times, percent;
+  } turns[] = {{15, 7, 80}, {15, 1, 100}, {15, 8, 125}, {-40, 2, 125}, {-40, 1, 100}, {240, 1, 150}};
+  for (const Turn& t : turns) {
+    for (int i = 0; i < t.times; ++i) image().OnMouseWheel(0, static_cast<short>(t.delta), {50, 50});
+    EXPECT_EQ(image().zoom_percent, t.percent) << t.delta << " x " << t.times;
+  }
   bar.Reset();
   Pump();
   ASSERT_TRUE(g_region_shown);
