@@ -219,8 +219,8 @@ constexpr int kDragThreshold = 4;
 void CImageWnd::OnLButtonDown(win::UINT, win::CPoint point) {
   pressed_ = true;
   dragged_ = false;
+  drag_origin_known_ = false;
   press_point_ = point;
-  panned_ = {0, 0};
   SetCapture();
 }
 
@@ -228,19 +228,14 @@ void CImageWnd::OnMouseMove(win::UINT flags, win::CPoint point) {
   if (!pressed_ || (flags & win::MK_LBUTTON) == 0) return;
   const int dx = point.x - press_point_.x, dy = point.y - press_point_.y;
   if (!dragged_ && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return;
-  dragged_ = true;
+  dragged_ = true;  // no click, whether the picture can move or not
   if (scroll_mode == 0 || g_region_dlg == nullptr || g_region_shown == 0) return;
-  // The picture follows the mouse: the display range frame moves the other way,
-  // scaled from the zoomed picture to the overview.
-  win::CRect overview;
-  g_region_dlg->GetClientRect(&overview);
-  const win::SIZE drawn = DrawnPictureSize(zoom_percent, {picture_width, picture_height}, 0);
-  if (drawn.cx <= 0 || drawn.cy <= 0) return;
-  const win::POINT target{-dx * overview.Width() / drawn.cx, -dy * overview.Height() / drawn.cy};
-  if (target.x != panned_.x || target.y != panned_.y) {
-    g_region_dlg->Pan(target.x - panned_.x, target.y - panned_.y);
-    panned_ = target;
+  // The picture follows the mouse pixel for pixel from where the drag found it.
+  if (!drag_origin_known_) {
+    drag_origin_ = g_region_dlg->VisibleOrigin();
+    drag_origin_known_ = true;
   }
+  g_region_dlg->ShowPictureFrom({drag_origin_.x - dx, drag_origin_.y - dy});
 }
 
 void CImageWnd::OnLButtonUp(win::UINT, win::CPoint) {

@@ -384,6 +384,76 @@ TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
   EXPECT_TRUE(image().IsWindowVisible()) << "a drag is no click";
 }
 
+// The first bluish column of a client row: where the red and blue halves meet.
+int BorderColumn(win::CWnd* wnd, int y) {
+  win::CRect client;
+  wnd->GetClientRect(&client);
+  for (int x = 0; x < client.Width(); ++x)
+    if (IsBluish(ClientPixel(wnd, x, y))) return x;
+  return -1;
+}
+
+// Dragging the picture moves it exactly as far as the pointer, at any zoom: at
+// 50 % a 20-pixel drag once moved nothing and at 300 % it jumped by whole
+// pixels of the 120-pixel overview.
+TEST_F(ImageWndTest, DraggingThePictureFollowsThePointerPixelForPixel) {
+  struct Case {
+    int width, height;
+    int zoom_ins;  // from 100 %; negative: out
+  } cases[] = {{2000, 1500, -3}, {1000, 800, 0}, {400, 300, 5}};
+  for (const Case& c : cases) AddPicture("p" + std::to_string(c.width), HalvesJpeg(c.width, c.height));
+  for (int index = 0; index < 3; ++index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(c.width);
+    CZoomBar& bar = *windows_->zoom_bar();
+    Show(index);
+    bar.Reset();
+    for (int i = 0; i < c.zoom_ins; ++i) bar.ZoomIn();
+    for (int i = 0; i > c.zoom_ins; --i) bar.ZoomOut();
+    Pump();
+    ASSERT_EQ(image().scroll_mode, 1) << image().zoom_percent;
+    win::CRect client;
+    image().GetClientRect(&client);
+    const int row = client.Height() / 2;
+    image().OnLButtonDown(win::MK_LBUTTON, {300, 200});
+    image().OnMouseMove(win::MK_LBUTTON, {310, 200});
+    const int start = BorderColumn(&image(), row);
+    ASSERT_GT(start, 40);
+    ASSERT_LT(start, client.Width() - 40);
+    for (int x : {330, 323, 311, 290, 289}) {
+      image().OnMouseMove(win::MK_LBUTTON, {x, 200});
+      EXPECT_NEAR(BorderColumn(&image(), row) - start, x - 310, 1) << "pointer at " << x;
+    }
+    image().OnLButtonUp(0, {289, 200});
+    // The timer's redraw of the visible part keeps the place.
+    windows_->region_dlg()->DrawVisiblePart();
+    EXPECT_NEAR(BorderColumn(&image(), row) - start, 289 - 310, 1);
+    EXPECT_TRUE(image().IsWindowVisible()) << "a drag is no click";
+  }
+}
+
+// Dragged as far as it goes, the picture stops at its edge: nothing beyond it shows.
+TEST_F(ImageWndTest, ADraggedPictureStopsAtItsEdges) {
+  AddPicture("a", HalvesJpeg(1600, 1200));
+  Show(0);
+  Pump();
+  ASSERT_EQ(image().scroll_mode, 1);
+  win::CRect client;
+  image().GetClientRect(&client);
+  image().OnLButtonDown(win::MK_LBUTTON, {300, 200});
+  image().OnMouseMove(win::MK_LBUTTON, {300 + 5000, 200 + 5000});  // towards the top left corner
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().x, 0);
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().y, 0);
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 0, 0)));
+  image().OnMouseMove(win::MK_LBUTTON, {300 - 5000, 200 - 5000});
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().x, 1600 - client.Width());
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().y, 1200 - client.Height());
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 1, client.Height() - 1)));
+  image().OnLButtonUp(0, {300 - 5000, 200 - 5000});
+  EXPECT_GE(windows_->region_dlg()->frame.x + windows_->region_dlg()->frame.fw, windows_->region_dlg()->frame.cw - 2)
+      << "the frame at the overview's right edge";
+}
+
 // An upright scene of four coloured quadrants, stored as a camera with EXIF
 // orientation `exif` stores it: stored pixel (x, y) is the scene's pixel where
 // the orientation's fix puts it.
