@@ -1,5 +1,6 @@
 #include "viewer/image_wnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -130,20 +131,23 @@ void CImageWnd::OnPaint() {
   }
 }
 
-int CImageWnd::FitZoomPercent() {
-  if (!picture) return 100;
+win::SIZE CImageWnd::FrameSize() const {
   win::CRect window, client;
   GetWindowRect(&window);
   GetClientRect(&client);
-  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
-  return ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+  return {std::max(0, window.Width() - client.Width()), std::max(0, window.Height() - client.Height())};
+}
+
+int CImageWnd::FitZoomPercent() {
+  if (!picture) return 100;
+  return ::FitZoomPercent({picture_width, picture_height}, FrameSize(), host_.ScreenRect());
 }
 
 void CImageWnd::PaintOverlap() {
-  win::CRect window, client;
+  win::CRect window;
   GetWindowRect(&window);
-  GetClientRect(&client);
-  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
+  const win::SIZE frame = FrameSize();
+  laid_out_frame_ = frame;
   // The fit step follows each picture: its percentage, and so its place among
   // the zoom bar's steps, is what this picture comes to.
   const int fit = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
@@ -196,7 +200,13 @@ void CImageWnd::OnMove(int x, int y) {
 
 void CImageWnd::OnSize(win::UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  if (IsWindowVisible()) PlaceZoomBar();
+  if (!IsWindowVisible()) return;
+  PlaceZoomBar();
+  // A window manager that tells the frame after the layout changes the room the
+  // picture has: lay out again around it.
+  const win::SIZE frame = FrameSize();
+  if (host_.OverlapMode() != 0 && (frame.cx != laid_out_frame_.cx || frame.cy != laid_out_frame_.cy))
+    Invalidate(win::FALSE);
 }
 
 void CImageWnd::OnShowWindow(win::BOOL show, win::UINT status) {

@@ -58,6 +58,8 @@ class CImageWnd : public win::CDialog {
 
  private:
   void RememberIfOnScreen();
+  // The window's size less its client size: its caption and borders.
+  win::SIZE FrameSize() const;
   void PaintOverlap();
   void PaintTile();
   void SetCaptionToCurrentEntry();
@@ -71,6 +73,7 @@ class CImageWnd : public win::CDialog {
   win::POINT press_point_{};
   win::POINT drag_origin_{};
   bool drag_origin_known_ = false;
+  win::SIZE laid_out_frame_{};  // the frame the last overlap-mode layout allowed for
   int wheel_delta_ = 0;  // the wheel's turn not yet taken as a zoom step
 
   ViewerHost& host_;
