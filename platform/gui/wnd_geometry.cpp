@@ -151,8 +151,7 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         state->frame_place_tries = 0;
         if (!frame_known && !outer->windowFlags().testFlag(Qt::FramelessWindowHint)) state->requested_frame_pos = pos;
       }
-      // Where the window system puts the client for a corner: Qt places by the frame it knows of.
-      const QPoint frame_offset = outer->geometry().topLeft() - outer->frameGeometry().topLeft();
+      const QPoint frame_offset = outer->geometry().topLeft() - frame.topLeft();
       // One request to the window system for both.
       outer->setGeometry(QRect((flags & SWP_NOMOVE) ? outer->geometry().topLeft() : pos + frame_offset,
                                (flags & SWP_NOSIZE) ? outer->size() : size));

@@ -214,15 +214,22 @@ TEST_F(FramedProgramTest, ThePictureWindowWithItsFrameStaysOnTheScreenAtEveryZoo
       g_zoom_bar->ZoomOut();
       settled("zoomed out");
     }
-    for (int i = 0; i < 10; ++i) g_zoom_bar->ZoomOut();
-    g_zoom_bar->ZoomIn();
-    g_zoom_bar->ZoomOut();
-    settled("the fit step or 25 %");
-    // Shown again at the same step: laid out before the window manager framed it again.
-    image->CloseImage();
-    LoadTheCurrentPicture();
-    ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
-    settled("shown again");
+    // The thumb dropped on the fit step's place for this picture.
+    const int fit_position = ZoomPositionOfStep(kZoomFitStep, image->FitZoomPercent());
+    g_zoom_bar->trackbar().SetPos(fit_position);
+    g_zoom_bar->OnHScroll(win::TB_THUMBPOSITION, static_cast<win::UINT>(fit_position), &g_zoom_bar->trackbar());
+    g_zoom_bar->OnHScroll(win::TB_ENDTRACK, 0, &g_zoom_bar->trackbar());
+    ASSERT_EQ(g_zoom_bar->index(), kZoomFitStep);
+    settled("the fit step");
+    EXPECT_EQ(image->scroll_mode, 0);
+    // Shown again at the same step: Qt may not hear of the frame again (not every
+    // time), though the window manager draws it as before.
+    for (int again = 0; again < 4; ++again) {
+      image->CloseImage();
+      LoadTheCurrentPicture();
+      ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
+      settled("shown again");
+    }
   }
 }
 
