@@ -323,13 +323,17 @@ TEST_F(ImageWndTest, ZoomingOutNeverEnlargesAndZoomingInNeverShrinks) {
   AddPicture("small", HalvesJpeg(100, 80));
   AddPicture("big", HalvesJpeg(1600, 1200));
   CZoomBar& bar = *windows_->zoom_bar();
+  // Zooms out as far as it goes, the picture never growing on the way.
+  auto zoom_all_the_way_out = [&] {
+    for (int i = 0; i < 20; ++i) {
+      const int before = image().zoom_percent;
+      bar.ZoomOut();
+      Pump();
+      EXPECT_LE(image().zoom_percent, before);
+    }
+  };
   Show(0);
-  for (int i = 0; i < 20; ++i) {
-    const int before = image().zoom_percent;
-    bar.ZoomOut();
-    Pump();
-    EXPECT_LE(image().zoom_percent, before);
-  }
+  zoom_all_the_way_out();
   EXPECT_EQ(image().zoom_percent, 25);
   const win::SIZE frame = FrameOf(&image());
   // The big picture fits at 26 %.
@@ -343,12 +347,7 @@ TEST_F(ImageWndTest, ZoomingOutNeverEnlargesAndZoomingInNeverShrinks) {
     percents.push_back(image().zoom_percent);
   }
   EXPECT_EQ(percents, (std::vector<int>{25, 26, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500}));
-  for (int i = 0; i < 20; ++i) {
-    const int before = image().zoom_percent;
-    bar.ZoomOut();
-    Pump();
-    EXPECT_LE(image().zoom_percent, before);
-  }
+  zoom_all_the_way_out();
   EXPECT_EQ(image().zoom_percent, 25);
 }
 
