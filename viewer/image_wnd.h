@@ -74,7 +74,7 @@ class CImageWnd : public win::CDialog {
   win::POINT drag_origin_{};
   bool drag_origin_known_ = false;
   win::SIZE laid_out_frame_{};  // the frame the last overlap-mode layout allowed for
-  int wheel_delta_ = 0;  // the wheel's turn not yet taken as a zoom step
+  int wheel_delta_ = 0;         // the wheel's turn not yet taken as a zoom step
 
   ViewerHost& host_;
 };

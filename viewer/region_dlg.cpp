@@ -82,12 +82,13 @@ void CRegionDlg::DrawVisiblePart() {
   const win::SIZE picture{image_wnd_.picture_width, image_wnd_.picture_height};
   win::CClientDC dc(&image_wnd_);
   if (!picture_origin_set_) {
-    DrawDibPart(&dc, VisiblePartSource(frame, picture), view_rect, &image_wnd_.header, image_wnd_.picture.get());
+    DrawDibPart(&dc, VisiblePartSource(frame, picture), view_rect, &image_wnd_.header,
+                image_wnd_.picture.get());
     return;
   }
-  const VisiblePartDrawing part = VisiblePartAtOrigin(
-      picture_origin_, picture, image_wnd_.zoom_percent,
-      {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top});
+  const VisiblePartDrawing part =
+      VisiblePartAtOrigin(picture_origin_, picture, image_wnd_.zoom_percent,
+                          {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top});
   DrawDibPart(&dc, part.source, part.destination, &image_wnd_.header, image_wnd_.picture.get());
 }
 

@@ -76,7 +76,9 @@ VisiblePartDrawing VisiblePartAtOrigin(win::POINT origin, win::SIZE picture, int
   // Whole picture pixels cover the view; the first may start before its edge.
   // 64 bits: a 500 % zoom of a very large picture passes 2^31 in the products.
   auto first = [zoom](long long zoomed) { return zoomed * 100 / zoom; };
-  auto past = [zoom](long long zoomed, long long limit) { return std::min((zoomed * 100 + zoom - 1) / zoom, limit); };
+  auto past = [zoom](long long zoomed, long long limit) {
+    return std::min((zoomed * 100 + zoom - 1) / zoom, limit);
+  };
   auto at = [zoom](long long pixel, long long zoomed_origin) { return pixel * zoom / 100 - zoomed_origin; };
   const long long left = first(origin.x), top = first(origin.y);
   const long long right = past(static_cast<long long>(origin.x) + view.cx, picture.cx);
@@ -85,7 +87,8 @@ VisiblePartDrawing VisiblePartAtOrigin(win::POINT origin, win::SIZE picture, int
   part.source = {static_cast<win::LONG>(left), static_cast<win::LONG>(top), static_cast<win::LONG>(right),
                  static_cast<win::LONG>(bottom)};
   part.destination = {static_cast<win::LONG>(at(left, origin.x)), static_cast<win::LONG>(at(top, origin.y)),
-                      static_cast<win::LONG>(at(right, origin.x)), static_cast<win::LONG>(at(bottom, origin.y))};
+                      static_cast<win::LONG>(at(right, origin.x)),
+                      static_cast<win::LONG>(at(bottom, origin.y))};
   return part;
 }
 

@@ -65,7 +65,8 @@ void CZoomBar::FollowFitPercent(int percent) {
 void CZoomBar::OnHScroll(win::UINT code, win::UINT pos, win::CScrollBar* bar) {
   if (bar == nullptr || bar->GetDlgCtrlID() == IDC_ZOOM_TRACKBAR) {
     const int fit = image_wnd_.FitZoomPercent();
-    const ZoomTrackAction action = HandleZoomTrackbar(track_, code, trackbar_.GetPos(), static_cast<int>(pos), fit);
+    const ZoomTrackAction action =
+        HandleZoomTrackbar(track_, code, trackbar_.GetPos(), static_cast<int>(pos), fit);
     if (action.track_caption) button_.SetWindowText(ZoomCaption(action.caption_percent).c_str());
     if (action.apply) Apply();
     if (action.move_back) trackbar_.SetPos(ZoomPositionOfStep(track_.index, fit));

@@ -134,8 +134,8 @@ class CScrollView : public CView {
   SIZE total_{0, 0}, page_{0, 0}, line_{0, 0};
   bool page_default_ = true, line_default_ = true;
   POINT pos_{0, 0};
-  int bar_track_pos_ = -1;    // the thumb's 32-bit position while the bar's notification is sent
-  int wheel_remainder_ = 0;   // wheel turn not yet scrolled: pixels × 120
+  int bar_track_pos_ = -1;   // the thumb's 32-bit position while the bar's notification is sent
+  int wheel_remainder_ = 0;  // wheel turn not yet scrolled: pixels × 120
 };
 
 class CToolBar;

@@ -25,9 +25,9 @@
 // A Part member bound to a control later takes the window over with TransferWindow.
 #include <QImage>
 #include <QMargins>
-#include <QScrollBar>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <climits>

@@ -130,7 +130,9 @@ void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_PAGEUP: y -= page_.cy; break;
     case SB_PAGEDOWN: y += page_.cy; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: y = bar_track_pos_ >= 0 ? bar_track_pos_ : static_cast<int>(pos); break;
+    case SB_THUMBPOSITION:
+      y = bar_track_pos_ >= 0 ? bar_track_pos_ : static_cast<int>(pos);
+      break;
     case SB_TOP: y = 0; break;
     case SB_BOTTOM: y = max; break;
     default: return;
@@ -145,7 +147,8 @@ BOOL CScrollView::OnMouseWheel(UINT, short delta, CPoint) {
   constexpr int kLinesPerNotch = 3;
   const int line = std::max<int>(1, line_.cy);
   const int turn = -static_cast<int>(delta) * kLinesPerNotch * line;
-  if ((wheel_remainder_ > 0 && turn < 0) || (wheel_remainder_ < 0 && turn > 0)) wheel_remainder_ = 0;  // turned back
+  if ((wheel_remainder_ > 0 && turn < 0) || (wheel_remainder_ < 0 && turn > 0))
+    wheel_remainder_ = 0;  // turned back
   wheel_remainder_ += turn;
   int amount = wheel_remainder_ / kNotch;
   wheel_remainder_ -= amount * kNotch;

@@ -177,9 +177,9 @@ TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen)
   const int zoomed_width = image.picture_width * image.zoom_percent / 100;
   const int zoomed_height = image.picture_height * image.zoom_percent / 100;
   if (client.right != zoomed_width || client.bottom != zoomed_height)
-    return ::testing::AssertionFailure() << "client " << client.right << " x " << client.bottom << " for "
-                                         << zoomed_width << " x " << zoomed_height << " at " << image.zoom_percent
-                                         << " %";
+    return ::testing::AssertionFailure()
+           << "client " << client.right << " x " << client.bottom << " for " << zoomed_width << " x "
+           << zoomed_height << " at " << image.zoom_percent << " %";
   return ::testing::AssertionSuccess();
 }
 
@@ -187,7 +187,8 @@ TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen)
 // landscape and a picture that fits at 100 %, each shown afresh (the window
 // manager frames the window again when it is mapped again).
 TEST_F(FramedProgramTest, ThePictureWindowWithItsFrameStaysOnTheScreenAtEveryZoom) {
-  MakePictures("c/Photos", {{"a-portrait.jpg", 1000, 1500}, {"b-landscape.jpg", 1600, 1000}, {"c-small.jpg", 700, 600}});
+  MakePictures("c/Photos",
+               {{"a-portrait.jpg", 1000, 1500}, {"b-landscape.jpg", 1600, 1000}, {"c-small.jpg", 700, 600}});
   CImageWnd* image = nullptr;
   ShowTheFirstPicture(&image);
   if (IsSkipped() || HasFatalFailure()) return;
@@ -217,7 +218,8 @@ TEST_F(FramedProgramTest, ThePictureWindowWithItsFrameStaysOnTheScreenAtEveryZoo
     // The thumb dropped on the fit step's place for this picture.
     const int fit_position = ZoomPositionOfStep(kZoomFitStep, image->FitZoomPercent());
     g_zoom_bar->trackbar().SetPos(fit_position);
-    g_zoom_bar->OnHScroll(win::TB_THUMBPOSITION, static_cast<win::UINT>(fit_position), &g_zoom_bar->trackbar());
+    g_zoom_bar->OnHScroll(win::TB_THUMBPOSITION, static_cast<win::UINT>(fit_position),
+                          &g_zoom_bar->trackbar());
     g_zoom_bar->OnHScroll(win::TB_ENDTRACK, 0, &g_zoom_bar->trackbar());
     ASSERT_EQ(g_zoom_bar->index(), kZoomFitStep);
     settled("the fit step");

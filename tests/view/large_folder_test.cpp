@@ -1,7 +1,7 @@
 // Folders of thousands of pictures in the running program: every file is
 // listed and reachable, and the thumbnails held in memory stay within the budget.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -346,7 +346,8 @@ TEST_F(ImageWndTest, ZoomingOutNeverEnlargesAndZoomingInNeverShrinks) {
     if (image().zoom_percent == percents.back()) break;
     percents.push_back(image().zoom_percent);
   }
-  EXPECT_EQ(percents, (std::vector<int>{25, 26, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500}));
+  EXPECT_EQ(percents,
+            (std::vector<int>{25, 26, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500}));
   zoom_all_the_way_out();
   EXPECT_EQ(image().zoom_percent, 25);
 }
@@ -449,7 +450,8 @@ TEST_F(ImageWndTest, ADraggedPictureStopsAtItsEdges) {
   EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().y, 1200 - client.Height());
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 1, client.Height() - 1)));
   image().OnLButtonUp(0, {300 - 5000, 200 - 5000});
-  EXPECT_GE(windows_->region_dlg()->frame.x + windows_->region_dlg()->frame.fw, windows_->region_dlg()->frame.cw - 2)
+  EXPECT_GE(windows_->region_dlg()->frame.x + windows_->region_dlg()->frame.fw,
+            windows_->region_dlg()->frame.cw - 2)
       << "the frame at the overview's right edge";
 }
 

@@ -313,8 +313,8 @@ TEST_F(FrameTest, DraggingTheScrollBarThumbReachesPositionsPast16Bits) {
 TEST_F(FrameTest, TheWheelScrollsInProportionToSmallDeltas) {
   view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 2000}, win::SIZE{0, 150}, win::SIZE{0, 40});
   auto turn = [&](int delta) {
-    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(win::host::ClientWidget(view), &wheel);
   };
   struct Case {
