@@ -1,5 +1,6 @@
 #include "viewer/image_wnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -161,25 +162,28 @@ void CImageWnd::OnPaint() {
   }
 }
 
-int CImageWnd::FitZoomPercent() {
-  if (!picture) return 100;
+win::SIZE CImageWnd::FrameSize() const {
   win::CRect window, client;
   GetWindowRect(&window);
   GetClientRect(&client);
-  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
-  return ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+  return {std::max(0, window.Width() - client.Width()), std::max(0, window.Height() - client.Height())};
+}
+
+int CImageWnd::FitZoomPercent() {
+  if (!picture) return 100;
+  return ::FitZoomPercent({picture_width, picture_height}, FrameSize(), host_.ScreenRect());
 }
 
 void CImageWnd::PaintOverlap() {
-  win::CRect window, client;
+  win::CRect window;
   GetWindowRect(&window);
-  GetClientRect(&client);
-  const win::SIZE frame{window.Width() - client.Width(), window.Height() - client.Height()};
-  if (zoom_fits != 0) {
-    // The fit step follows each picture; its button shows what it came to.
-    zoom_percent = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
-    if (g_zoom_bar != nullptr) g_zoom_bar->ShowFitPercent(zoom_percent);
-  }
+  const win::SIZE frame = FrameSize();
+  laid_out_frame_ = frame;
+  // The fit step follows each picture: its percentage, and so its place among
+  // the zoom bar's steps, is what this picture comes to.
+  const int fit = ::FitZoomPercent({picture_width, picture_height}, frame, host_.ScreenRect());
+  if (zoom_fits != 0) zoom_percent = fit;
+  if (g_zoom_bar != nullptr) g_zoom_bar->FollowFitPercent(fit);
   const OverlapLayout layout = ComputeOverlapLayout(zoom_percent, {picture_width, picture_height}, frame,
                                                     remembered_rect, host_.ScreenRect());
   position_savable = layout.position_savable;
@@ -238,7 +242,13 @@ void CImageWnd::OnMove(int x, int y) {
 
 void CImageWnd::OnSize(win::UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
-  if (IsWindowVisible()) PlaceZoomBar();
+  if (!IsWindowVisible()) return;
+  PlaceZoomBar();
+  // A window manager that tells the frame after the layout changes the room the
+  // picture has: lay out again around it.
+  const win::SIZE frame = FrameSize();
+  if (host_.OverlapMode() != 0 && (frame.cx != laid_out_frame_.cx || frame.cy != laid_out_frame_.cy))
+    Invalidate(win::FALSE);
 }
 
 void CImageWnd::OnShowWindow(win::BOOL show, win::UINT status) {
@@ -261,8 +271,8 @@ constexpr int kDragThreshold = 4;
 void CImageWnd::OnLButtonDown(win::UINT, win::CPoint point) {
   pressed_ = true;
   dragged_ = false;
+  drag_origin_known_ = false;
   press_point_ = point;
-  panned_ = {0, 0};
   SetCapture();
 }
 
@@ -270,19 +280,14 @@ void CImageWnd::OnMouseMove(win::UINT flags, win::CPoint point) {
   if (!pressed_ || (flags & win::MK_LBUTTON) == 0) return;
   const int dx = point.x - press_point_.x, dy = point.y - press_point_.y;
   if (!dragged_ && std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold) return;
-  dragged_ = true;
+  dragged_ = true;  // no click, whether the picture can move or not
   if (scroll_mode == 0 || g_region_dlg == nullptr || g_region_shown == 0) return;
-  // The picture follows the mouse: the display range frame moves the other way,
-  // scaled from the zoomed picture to the overview.
-  win::CRect overview;
-  g_region_dlg->GetClientRect(&overview);
-  const win::SIZE drawn = DrawnPictureSize(zoom_percent, {picture_width, picture_height}, 0);
-  if (drawn.cx <= 0 || drawn.cy <= 0) return;
-  const win::POINT target{-dx * overview.Width() / drawn.cx, -dy * overview.Height() / drawn.cy};
-  if (target.x != panned_.x || target.y != panned_.y) {
-    g_region_dlg->Pan(target.x - panned_.x, target.y - panned_.y);
-    panned_ = target;
+  // The picture follows the mouse pixel for pixel from where the drag found it.
+  if (!drag_origin_known_) {
+    drag_origin_ = g_region_dlg->VisibleOrigin();
+    drag_origin_known_ = true;
   }
+  g_region_dlg->ShowPictureFrom({drag_origin_.x - dx, drag_origin_.y - dy});
 }
 
 void CImageWnd::OnLButtonUp(win::UINT, win::CPoint) {
@@ -293,9 +298,15 @@ void CImageWnd::OnLButtonUp(win::UINT, win::CPoint) {
 }
 
 win::BOOL CImageWnd::OnMouseWheel(win::UINT, short delta, win::CPoint) {
-  // As Insert and Delete: a step per notch.
-  if (g_zoom_bar != nullptr && delta > 0) g_zoom_bar->ZoomIn();
-  if (g_zoom_bar != nullptr && delta < 0) g_zoom_bar->ZoomOut();
+  // As Insert and Delete: a step per notch of 120. A fine wheel or a touchpad
+  // sends parts of a notch, which add up; a turn back starts afresh.
+  constexpr int kNotch = 120;
+  if ((wheel_delta_ > 0 && delta < 0) || (wheel_delta_ < 0 && delta > 0)) wheel_delta_ = 0;
+  wheel_delta_ += delta;
+  for (; wheel_delta_ >= kNotch; wheel_delta_ -= kNotch)
+    if (g_zoom_bar != nullptr) g_zoom_bar->ZoomIn();
+  for (; wheel_delta_ <= -kNotch; wheel_delta_ += kNotch)
+    if (g_zoom_bar != nullptr) g_zoom_bar->ZoomOut();
   return win::TRUE;
 }
 

@@ -67,17 +67,23 @@ class CImageWnd : public win::CDialog {
 
  private:
   void RememberIfOnScreen();
+  // The window's size less its client size: its caption and borders.
+  win::SIZE FrameSize() const;
   void PaintOverlap();
   void PaintTile();
   void SetCaptionToCurrentEntry();
   void ReleasePicture();
   void Click();
 
-  // A left button press: where it went down, and the overview pixels panned since.
+  // A left button press: where it went down, and where the visible part of the
+  // zoomed picture began when the drag started.
   bool pressed_ = false;
   bool dragged_ = false;
   win::POINT press_point_{};
-  win::POINT panned_{};
+  win::POINT drag_origin_{};
+  bool drag_origin_known_ = false;
+  win::SIZE laid_out_frame_{};  // the frame the last overlap-mode layout allowed for
+  int wheel_delta_ = 0;         // the wheel's turn not yet taken as a zoom step
 
   ViewerHost& host_;
 };

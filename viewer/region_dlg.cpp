@@ -37,6 +37,7 @@ void CRegionDlg::Layout(int zoomed_width, int zoomed_height) {
                     {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top},
                     {image_wnd_.picture_width, image_wnd_.picture_height}, image_wnd_.zoom_percent);
   drawn_rect = FrameOuterRect(frame);
+  picture_origin_set_ = false;
   thumbnail_index = host_.CurrentEntry();
   DrawThumbnail();
 }
@@ -78,10 +79,50 @@ void CRegionDlg::DrawFrame() {
 
 void CRegionDlg::DrawVisiblePart() {
   if (!image_wnd_.picture || !image_wnd_.IsWindow()) return;
-  const win::RECT source = VisiblePartSource(frame, {image_wnd_.picture_width, image_wnd_.picture_height});
+  const win::SIZE picture{image_wnd_.picture_width, image_wnd_.picture_height};
   win::CClientDC dc(&image_wnd_);
-  DrawDibPart(&dc, source, view_rect, &image_wnd_.header, image_wnd_.picture.get());
+  if (!picture_origin_set_) {
+    DrawDibPart(&dc, VisiblePartSource(frame, picture), view_rect, &image_wnd_.header,
+                image_wnd_.picture.get());
+    image_wnd_.DrawNotice(dc);
+    return;
+  }
+  const VisiblePartDrawing part =
+      VisiblePartAtOrigin(picture_origin_, picture, image_wnd_.zoom_percent,
+                          {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top});
+  DrawDibPart(&dc, part.source, part.destination, &image_wnd_.header, image_wnd_.picture.get());
   image_wnd_.DrawNotice(dc);
+}
+
+win::SIZE CRegionDlg::ZoomedPicture() const {
+  return {image_wnd_.picture_width * image_wnd_.zoom_percent / 100,
+          image_wnd_.picture_height * image_wnd_.zoom_percent / 100};
+}
+
+win::POINT CRegionDlg::VisibleOrigin() const {
+  if (picture_origin_set_) return picture_origin_;
+  const win::RECT source = VisiblePartSource(frame, {image_wnd_.picture_width, image_wnd_.picture_height});
+  return {source.left * image_wnd_.zoom_percent / 100, source.top * image_wnd_.zoom_percent / 100};
+}
+
+void CRegionDlg::ShowPictureFrom(win::POINT origin) {
+  const win::SIZE zoomed = ZoomedPicture();
+  if (zoomed.cx <= 0 || zoomed.cy <= 0) return;
+  const win::SIZE view{view_rect.right - view_rect.left, view_rect.bottom - view_rect.top};
+  picture_origin_ = ClampVisibleOrigin(origin, zoomed, view);
+  picture_origin_set_ = true;
+  MoveFrameTo(picture_origin_.x * frame.cw / zoomed.cx, picture_origin_.y * frame.ch / zoomed.cy);
+  DrawVisiblePart();
+}
+
+void CRegionDlg::MoveFrameTo(int x, int y) {
+  const win::RECT old = drawn_rect;
+  DragFrameTo(frame, old, x, y);
+  {
+    win::CClientDC dc(this);
+    for (const win::RECT& strip : FrameEraseStrips(old)) DrawOverview(&dc, strip);
+  }
+  DrawFrame();
 }
 
 void CRegionDlg::OnPaint() {
@@ -92,6 +133,7 @@ void CRegionDlg::OnPaint() {
 }
 
 void CRegionDlg::OnLButtonDown(win::UINT, win::CPoint point) {
+  picture_origin_set_ = false;  // from here the frame says what is shown
   drag_start_mouse_ = point;
   drag_start_frame_ = {frame.x, frame.y};
   dragging = 1;
@@ -100,14 +142,8 @@ void CRegionDlg::OnLButtonDown(win::UINT, win::CPoint point) {
 
 void CRegionDlg::OnMouseMove(win::UINT flags, win::CPoint point) {
   if (dragging != 0) {
-    const win::RECT old = drawn_rect;
-    DragFrameTo(frame, old, point.x - drag_start_mouse_.x + drag_start_frame_.x,
+    MoveFrameTo(point.x - drag_start_mouse_.x + drag_start_frame_.x,
                 point.y - drag_start_mouse_.y + drag_start_frame_.y);
-    {
-      win::CClientDC dc(this);
-      for (const win::RECT& strip : FrameEraseStrips(old)) DrawOverview(&dc, strip);
-    }
-    DrawFrame();
   }
   CDialog::OnMouseMove(flags, point);
 }

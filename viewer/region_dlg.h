@@ -25,6 +25,12 @@ class CRegionDlg : public win::CDialog {
   void Pan(int dx, int dy);
   // The right click, the close box, OK and Cancel: hidden until the next layout or right click.
   void CloseByUser();
+  // The top-left corner of the visible part in pixels of the zoomed picture.
+  win::POINT VisibleOrigin() const;
+  // Shows the zoomed picture from origin (kept inside the picture), as a drag of
+  // the picture itself does: pixel for pixel, finer than the frame can mark; the
+  // frame follows as near as it can.
+  void ShowPictureFrom(win::POINT origin);
 
   int closed_by_user = 0;
   int dragging = 0;
@@ -51,10 +57,16 @@ class CRegionDlg : public win::CDialog {
   // Draws the overview under a client rectangle: the entry's thumbnail, or the
   // decoded picture scaled down when the entry has no thumbnail loaded.
   void DrawOverview(win::CDC* dc, const win::RECT& client_part);
+  // Moves the frame's corner within its limits, erasing the old outline and drawing the new.
+  void MoveFrameTo(int x, int y);
+  win::SIZE ZoomedPicture() const;
 
   ViewerHost& host_;
   CImageWnd& image_wnd_;
   CZoomBar& zoom_bar_;
   win::POINT drag_start_frame_{};
   win::POINT drag_start_mouse_{};
+  // Set while the picture was last placed by ShowPictureFrom rather than by the frame.
+  bool picture_origin_set_ = false;
+  win::POINT picture_origin_{};
 };

@@ -66,6 +66,32 @@ win::RECT VisiblePartSource(const RegionFrame& frame, win::SIZE picture) {
           picture.cy * (frame.y + frame.fh + 1) / ch};
 }
 
+win::POINT ClampVisibleOrigin(win::POINT origin, win::SIZE zoomed, win::SIZE view) {
+  return {std::clamp<win::LONG>(origin.x, 0, std::max<win::LONG>(0, zoomed.cx - view.cx)),
+          std::clamp<win::LONG>(origin.y, 0, std::max<win::LONG>(0, zoomed.cy - view.cy))};
+}
+
+VisiblePartDrawing VisiblePartAtOrigin(win::POINT origin, win::SIZE picture, int zoom, win::SIZE view) {
+  zoom = std::max(zoom, 1);
+  // Whole picture pixels cover the view; the first may start before its edge.
+  // 64 bits: a 500 % zoom of a very large picture passes 2^31 in the products.
+  auto first = [zoom](long long zoomed) { return zoomed * 100 / zoom; };
+  auto past = [zoom](long long zoomed, long long limit) {
+    return std::min((zoomed * 100 + zoom - 1) / zoom, limit);
+  };
+  auto at = [zoom](long long pixel, long long zoomed_origin) { return pixel * zoom / 100 - zoomed_origin; };
+  const long long left = first(origin.x), top = first(origin.y);
+  const long long right = past(static_cast<long long>(origin.x) + view.cx, picture.cx);
+  const long long bottom = past(static_cast<long long>(origin.y) + view.cy, picture.cy);
+  VisiblePartDrawing part;
+  part.source = {static_cast<win::LONG>(left), static_cast<win::LONG>(top), static_cast<win::LONG>(right),
+                 static_cast<win::LONG>(bottom)};
+  part.destination = {static_cast<win::LONG>(at(left, origin.x)), static_cast<win::LONG>(at(top, origin.y)),
+                      static_cast<win::LONG>(at(right, origin.x)),
+                      static_cast<win::LONG>(at(bottom, origin.y))};
+  return part;
+}
+
 std::array<win::RECT, 4> FrameEraseStrips(const win::RECT& outer) {
   constexpr int kStrip = 2;
   return {{{outer.left, outer.top, outer.left + kStrip, outer.bottom},

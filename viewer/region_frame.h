@@ -47,6 +47,17 @@ bool FrameContains(const RegionFrame& frame, win::POINT point);
 // with the origin at the top left.
 win::RECT VisiblePartSource(const RegionFrame& frame, win::SIZE picture);
 
+// A picture dragged by itself is placed by the corner of its visible part in
+// zoomed pixels, finer than the frame: the corner kept inside the picture, and
+// the source and destination that show the zoomed picture from there in a view
+// of that size (the destination may start left of or above the view).
+win::POINT ClampVisibleOrigin(win::POINT origin, win::SIZE zoomed, win::SIZE view);
+struct VisiblePartDrawing {
+  win::RECT source;       // picture pixels, origin at the top left
+  win::RECT destination;  // view pixels
+};
+VisiblePartDrawing VisiblePartAtOrigin(win::POINT origin, win::SIZE picture, int zoom, win::SIZE view);
+
 // The four strips, 2 pixels wide, along the inside of an outline (left, top,
 // right, bottom) that erase it when the thumbnail is drawn into them again.
 std::array<win::RECT, 4> FrameEraseStrips(const win::RECT& outer);

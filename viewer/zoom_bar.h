@@ -1,6 +1,7 @@
 #pragma once
-// The zoom bar: a trackbar over the zoom steps (the first fits the picture to
-// the screen) and a button showing the percentage, placed on the image window's caption. Applying a step sets the
+// The zoom bar: a trackbar over the zoom steps in the order of their
+// percentages (one fits the picture to the screen) and a button showing the
+// percentage, placed on the image window's caption. Applying a step sets the
 // image window's zoom and makes it lay itself out again.
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
@@ -18,8 +19,9 @@ class CZoomBar : public win::CDialog {
   void ZoomIn();
   void ZoomOut();
   void Reset();
-  // The fit step's percentage for the picture now shown, in the button when that step is chosen.
-  void ShowFitPercent(int percent);
+  // The fit step's percentage for the picture now shown: in the button when that
+  // step is chosen, and the trackbar at the chosen step's place in the order.
+  void FollowFitPercent(int percent);
 
   int index() const { return track_.index; }
   int applied_index() const { return track_.applied; }

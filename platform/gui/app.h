@@ -129,9 +129,13 @@ class CScrollView : public CView {
  private:
   friend struct HostAccess;
   void UpdateBars();
+  // Sends WM_VSCROLL for the bar's own notification with the thumb at position.
+  void SendBarScroll(UINT code, int position);
   SIZE total_{0, 0}, page_{0, 0}, line_{0, 0};
   bool page_default_ = true, line_default_ = true;
   POINT pos_{0, 0};
+  int bar_track_pos_ = -1;   // the thumb's 32-bit position while the bar's notification is sent
+  int wheel_remainder_ = 0;  // wheel turn not yet scrolled: pixels × 120
 };
 
 class CToolBar;

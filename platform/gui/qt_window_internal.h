@@ -24,9 +24,10 @@
 // parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control_wnd)).
 // A Part member bound to a control later takes the window over with TransferWindow.
 #include <QImage>
-#include <QScrollBar>
+#include <QMargins>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <climits>
@@ -80,6 +81,11 @@ struct WndState {
   // the screen; then the window is sized again so that the outer size holds.
   QSize requested_outer{-1, -1};
   QSize frame_margins{0, 0};
+  // The frame the window manager last drew around this window, on each side. Qt
+  // forgets it when the window is hidden and may not hear of it again when the
+  // window is shown, though the window manager frames it as before.
+  QMargins seen_frame;
+  bool frame_seen = false;
   // A dialog asks for its template's client size instead: the frame goes around it.
   bool requested_size_is_client = false;
   // Top-level windows placed before their frame was known: the outer corner asked

@@ -1,5 +1,6 @@
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gui/app.h"
 #include "platform/gui/host_widget.h"
@@ -28,16 +29,24 @@ BOOL CScrollView::Create(const char* window_name, DWORD style, const RECT& rect,
       case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
       default: return;
     }
-    SendMessage(WM_VSCROLL, MAKEWPARAM(code, static_cast<unsigned>(bar->sliderPosition())), 0);
+    SendBarScroll(code, bar->sliderPosition());
     bar->setSliderPosition(pos_.y);
   });
   QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar] {
-    SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(bar->sliderPosition())), 0);
+    SendBarScroll(SB_THUMBPOSITION, bar->sliderPosition());
     SendMessage(WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     bar->setSliderPosition(pos_.y);
   });
   UpdateBars();
   return TRUE;
+}
+
+void CScrollView::SendBarScroll(UINT code, int position) {
+  // The message has room for 16 bits of position, as on Windows; the thumb's
+  // whole position stays at hand for OnVScroll, as GetScrollInfo's track position.
+  bar_track_pos_ = position;
+  SendMessage(WM_VSCROLL, MAKEWPARAM(code, static_cast<unsigned>(position)), 0);
+  bar_track_pos_ = -1;
 }
 
 void CScrollView::SetScrollSizes(int, SIZE total, const SIZE& page, const SIZE& line) {
@@ -121,7 +130,9 @@ void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
     case SB_PAGEUP: y -= page_.cy; break;
     case SB_PAGEDOWN: y += page_.cy; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: y = static_cast<int>(pos); break;
+    case SB_THUMBPOSITION:
+      y = bar_track_pos_ >= 0 ? bar_track_pos_ : static_cast<int>(pos);
+      break;
     case SB_TOP: y = 0; break;
     case SB_BOTTOM: y = max; break;
     default: return;
@@ -130,11 +141,22 @@ void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
 }
 
 BOOL CScrollView::OnMouseWheel(UINT, short delta, CPoint) {
-  // Three lines a notch, at most a page, as MFC scrolls with the wheel.
-  int lines = -delta / 40;
-  int amount = lines * std::max<int>(1, line_.cy);
-  if (page_.cy > 0) amount = std::clamp<int>(amount, -page_.cy, page_.cy);
-  ScrollToPosition(POINT{pos_.x, pos_.y + amount});
+  // Three lines a notch of 120, at most a page, as MFC scrolls with the wheel; a
+  // fine wheel's smaller deltas add up, the part of a pixel kept for the next.
+  constexpr int kNotch = 120;
+  constexpr int kLinesPerNotch = 3;
+  const int line = std::max<int>(1, line_.cy);
+  const int turn = -static_cast<int>(delta) * kLinesPerNotch * line;
+  if ((wheel_remainder_ > 0 && turn < 0) || (wheel_remainder_ < 0 && turn > 0))
+    wheel_remainder_ = 0;  // turned back
+  wheel_remainder_ += turn;
+  int amount = wheel_remainder_ / kNotch;
+  wheel_remainder_ -= amount * kNotch;
+  if (page_.cy > 0 && std::abs(amount) > page_.cy) {
+    amount = std::clamp<int>(amount, -page_.cy, page_.cy);
+    wheel_remainder_ = 0;
+  }
+  if (amount != 0) ScrollToPosition(POINT{pos_.x, pos_.y + amount});
   return TRUE;
 }
 

@@ -40,8 +40,24 @@ QRect ScreenRect() {
 }  // namespace
 
 QRect host::OuterFrame(const QWidget* outer) {
-  if (outer->isWindow()) return outer->frameGeometry();
-  return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+  if (!outer->isWindow()) return QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+  const auto* host_widget = dynamic_cast<const HostWidget*>(outer);
+  WndState* state = host_widget != nullptr ? State(host_widget->wnd()) : nullptr;
+  const QRect frame = outer->frameGeometry(), client = outer->geometry();
+  if (FrameKnown(outer)) {
+    if (state != nullptr) {
+      state->seen_frame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                   frame.right() - client.right(), frame.bottom() - client.bottom());
+      state->frame_seen = true;
+    }
+    return frame;
+  }
+  // As GetWindowRect on Windows: the frame is part of the window, told or not.
+  if (state != nullptr && state->frame_seen && !outer->windowFlags().testFlag(Qt::FramelessWindowHint))
+    return client.marginsAdded(state->seen_frame);
+  // Before a window manager has framed the window Qt may tell a 1 × 1 frame: a
+  // window is never smaller than its client area.
+  return frame.contains(client) ? frame : client;
 }
 
 BOOL CWnd::ShowWindow(int cmd) {

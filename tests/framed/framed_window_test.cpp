@@ -108,6 +108,11 @@ class FramedProgramTest : public mivu_test::ProgramFixture {
     ASSERT_NE(g_main_frame, nullptr);
     WAIT_FOR_FRAME(*g_main_frame);
   }
+  // Raises the full-image request and ticks until the timer has served it.
+  void LoadTheCurrentPicture() {
+    view->full_image_request = 1;
+    for (int i = 0; i < 100 && view->full_image_request != 0; ++i) Tick();
+  }
   // Starts the program on its folder and shows the first picture, framed, in *image.
   void ShowTheFirstPicture(CImageWnd** image) {
     StartFramed();
@@ -151,6 +156,84 @@ TEST_F(FramedProgramTest, APictureLargerThanTheScreenKeepsItsCaptionOnTheScreen)
       },
       kFrameWaitMs))
       << Rect(*image) << " on " << expected;
+}
+
+// The whole picture window, its frame included, on the screen, and the whole
+// zoomed picture in its client area unless it is in scroll mode.
+::testing::AssertionResult PictureWindowFits(CImageWnd& image, const win::RECT& screen) {
+  win::RECT outer{}, client{};
+  image.GetWindowRect(&outer);
+  image.GetClientRect(&client);
+  win::POINT client_corner{0, 0};
+  image.ClientToScreen(&client_corner);
+  // The caption is above the client area: a window rectangle without it leaves
+  // the frame out of every layout, and the window runs past the screen's edge.
+  if (client_corner.y <= outer.top || client_corner.x < outer.left)
+    return ::testing::AssertionFailure() << "window " << Rect(image) << " has no frame around its client at "
+                                         << client_corner.x << ", " << client_corner.y;
+  if (outer.left < screen.left || outer.top < screen.top || outer.right > screen.right ||
+      outer.bottom > screen.bottom)
+    return ::testing::AssertionFailure() << "window " << Rect(image) << " off the screen";
+  if (image.scroll_mode != 0) return ::testing::AssertionSuccess();
+  const int zoomed_width = image.picture_width * image.zoom_percent / 100;
+  const int zoomed_height = image.picture_height * image.zoom_percent / 100;
+  if (client.right != zoomed_width || client.bottom != zoomed_height)
+    return ::testing::AssertionFailure()
+           << "client " << client.right << " x " << client.bottom << " for " << zoomed_width << " x "
+           << zoomed_height << " at " << image.zoom_percent << " %";
+  return ::testing::AssertionSuccess();
+}
+
+// At 100 %, at the fit step and zoomed out of scroll mode, for a portrait, a
+// landscape and a picture that fits at 100 %, each shown afresh (the window
+// manager frames the window again when it is mapped again).
+TEST_F(FramedProgramTest, ThePictureWindowWithItsFrameStaysOnTheScreenAtEveryZoom) {
+  MakePictures("c/Photos",
+               {{"a-portrait.jpg", 1000, 1500}, {"b-landscape.jpg", 1600, 1000}, {"c-small.jpg", 700, 600}});
+  CImageWnd* image = nullptr;
+  ShowTheFirstPicture(&image);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const win::RECT screen = view->screen_rect;
+  auto settled = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          Tick();
+          return static_cast<bool>(PictureWindowFits(*image, screen));
+        },
+        kFrameWaitMs))
+        << PictureWindowFits(*image, screen).message();
+  };
+  for (int entry = 0; entry < 3; ++entry) {
+    SCOPED_TRACE(entry);
+    g_zoom_bar->Reset();
+    image->CloseImage();
+    view->SelectEntry(entry, 1);
+    LoadTheCurrentPicture();
+    ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
+    settled("100 %");
+    for (int i = 0; i < 3; ++i) {
+      g_zoom_bar->ZoomOut();
+      settled("zoomed out");
+    }
+    // The thumb dropped on the fit step's place for this picture.
+    const int fit_position = ZoomPositionOfStep(kZoomFitStep, image->FitZoomPercent());
+    g_zoom_bar->trackbar().SetPos(fit_position);
+    g_zoom_bar->OnHScroll(win::TB_THUMBPOSITION, static_cast<win::UINT>(fit_position),
+                          &g_zoom_bar->trackbar());
+    g_zoom_bar->OnHScroll(win::TB_ENDTRACK, 0, &g_zoom_bar->trackbar());
+    ASSERT_EQ(g_zoom_bar->index(), kZoomFitStep);
+    settled("the fit step");
+    EXPECT_EQ(image->scroll_mode, 0);
+    // Shown again at the same step: Qt may not hear of the frame again (not every
+    // time), though the window manager draws it as before.
+    for (int again = 0; again < 4; ++again) {
+      image->CloseImage();
+      LoadTheCurrentPicture();
+      ASSERT_TRUE(PumpUntil([&] { return image->IsWindowVisible() != 0; }, kFrameWaitMs));
+      settled("shown again");
+    }
+  }
 }
 
 // The zoom bar has no frame: a window manager that maps it at a size of its

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "platform/gui/host_widget.h"
 #include "platform/gui/qt_window_internal.h"
 
 namespace mivu_test {
@@ -27,13 +29,23 @@ void DropHostPaths(win::CWnd* window, const std::vector<std::string>& host_paths
   QCoreApplication::sendEvent(client, &drop);
 }
 
-void TurnWheel(win::CWnd* window, int notches) {
+void TurnWheelBy(win::CWnd* window, int angle_delta) {
   QWidget* client = win::host::ClientWidget(window);
   const QPointF inside(5, 5);
-  // A notch is 120 eighths of a degree; turning towards the user is negative.
-  QWheelEvent wheel(inside, client->mapToGlobal(inside), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+  QWheelEvent wheel(inside, client->mapToGlobal(inside), QPoint(), QPoint(0, angle_delta), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(client, &wheel);
+}
+
+// A notch is 120 eighths of a degree; turning towards the user is negative.
+void TurnWheel(win::CWnd* window, int notches) { TurnWheelBy(window, -120 * notches); }
+
+void DragScrollBarThumbTo(win::CWnd* window, int position) {
+  QScrollBar* bar = win::host::VerticalScrollBar(window);
+  if (bar == nullptr) return;
+  bar->setSliderDown(true);  // pressed on the thumb
+  bar->setSliderPosition(position);
+  bar->setSliderDown(false);
 }
 
 }  // namespace mivu_test

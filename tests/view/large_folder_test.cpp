@@ -1,7 +1,7 @@
 // Folders of thousands of pictures in the running program: every file is
 // listed and reachable, and the thumbnails held in memory stay within the budget.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 
 #include "platform/gui/messages.h"
 #include "tests/support/program_fixture.h"
+#include "tests/view/drop_helper.h"
 #include "thumbs/thumbnail_file.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_wnd.h"
@@ -141,6 +142,29 @@ TEST_F(LargeFolderTest, ThumbnailsOfAScrolled10000PictureFolderStayWithinTheBudg
   EXPECT_FALSE(table().entries[1].picture.empty());
   EXPECT_NE(table().entries[1].info_trailer, nullptr);
   EXPECT_LE(LoadedThumbnails(), CMivuView::kKeptThumbnails + CMivuView::kLoadsPerSweep);
+}
+
+// At 4 columns of 130 pixels a folder of 2000 pictures is over 65,535 pixels
+// high: the thumb dragged to the bottom shows the last row, and dropped further
+// up it shows the rows there, never a place cut to 16 bits.
+TEST_F(LargeFolderTest, DraggingTheScrollBarThumbGoesWhereItIsDroppedInATallFolder) {
+  StartOnLargeFolder(2000);
+  SetClientSize(540, 400);
+  Tick();
+  const GridLayout& l = view->layout();
+  ASSERT_GT(view->GetTotalSize().cy, 65'535);
+  mivu_test::DragScrollBarThumbTo(view, view->GetTotalSize().cy);
+  win::PumpWaitingMessages();
+  Tick();
+  EXPECT_EQ(VisibleEntries(l, view->scroll_position.y, table().count).last, 1999);
+  const int row_450 = 450 * l.cell;  // past 65,535
+  mivu_test::DragScrollBarThumbTo(view, row_450);
+  win::PumpWaitingMessages();
+  Tick();
+  EXPECT_EQ(view->GetScrollPosition().y, row_450);
+  const win::POINT corner = CellOrigin(l, 450 * l.columns, view->scroll_position);
+  EXPECT_GE(corner.y, 0);
+  EXPECT_LT(corner.y, l.cell) << "row 450 at the top";
 }
 
 }  // namespace

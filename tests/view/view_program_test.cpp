@@ -606,6 +606,10 @@ TEST_F(ViewProgramTest, TheWheelScrollsTheGrid) {
   for (int i = 0; i < 3; ++i) mivu_test::TurnWheel(view, -1);
   TickUntilIdle();
   EXPECT_EQ(view->scroll_position.y, 0);
+  // A fine wheel's eighth notches add up to three rows, each far below a page.
+  for (int i = 0; i < 8; ++i) mivu_test::TurnWheelBy(view, -15);
+  TickUntilIdle();
+  EXPECT_EQ(view->scroll_position.y, 3 * view->layout().cell);
 }
 
 }  // namespace

@@ -332,9 +332,10 @@ TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
   AddPicture("small", HalvesJpeg(100, 80));
   host_.screen = {4, 4, 404, 304};  // even 25 % of the big picture is larger
   CZoomBar& bar = *windows_->zoom_bar();
+  Show(0);
   for (int i = 0; i < 20; ++i) bar.ZoomOut();
   ASSERT_EQ(bar.index(), kZoomFitStep);
-  Show(0);
+  Pump();
   const win::SIZE frame = FrameOf(&image());
   const int fit = std::min((400 - frame.cx - 1) * 100 / 1600, (300 - frame.cy - 1) * 100 / 1200);
   EXPECT_EQ(image().zoom_percent, fit);
@@ -352,16 +353,61 @@ TEST_F(ImageWndTest, TheFitStepShowsALargePictureWholeAndFollowsEachPicture) {
   EXPECT_TRUE(IsReddish(ClientPixel(&image(), 2, client.Height() / 2)));
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 3, client.Height() / 2)));
 
-  // The step carries over: a small picture fits at 100 %, never more.
+  EXPECT_EQ(bar.trackbar().GetPos(), 0) << "below 25 %, the first position";
+  // The step carries over: a small picture fits at 100 %, never more, and the
+  // fit step moves to its place between 80 % and 100 %.
   Show(1);
   EXPECT_EQ(image().zoom_percent, 100);
   EXPECT_EQ(bar.button().GetWindowText(), "100%");
+  EXPECT_EQ(bar.trackbar().GetPos(), 5);
+  bar.ZoomOut();
+  EXPECT_EQ(image().zoom_percent, 80);
+  EXPECT_EQ(bar.trackbar().GetPos(), 4);
   // Zooming in from the fit step enlarges: at 25 % the big picture needs scroll mode again.
+  for (int i = 0; i < 20; ++i) bar.ZoomOut();
   Show(0);
+  for (int i = 0; i < 20; ++i) bar.ZoomOut();
+  ASSERT_EQ(bar.index(), kZoomFitStep);
   bar.ZoomIn();
   EXPECT_EQ(image().zoom_percent, 25);
   Pump();
   EXPECT_EQ(image().scroll_mode, 1);
+}
+
+// A picture smaller than the screen fits at 100 %: zooming out from 25 % keeps
+// 25 %, where the fit step once stood below it and made the picture four times
+// as large. One that fits at 26 % has its fit step between 25 % and 33 %.
+TEST_F(ImageWndTest, ZoomingOutNeverEnlargesAndZoomingInNeverShrinks) {
+  AddPicture("small", HalvesJpeg(100, 80));
+  AddPicture("big", HalvesJpeg(1600, 1200));
+  CZoomBar& bar = *windows_->zoom_bar();
+  // Zooms out as far as it goes, the picture never growing on the way.
+  auto zoom_all_the_way_out = [&] {
+    for (int i = 0; i < 20; ++i) {
+      const int before = image().zoom_percent;
+      bar.ZoomOut();
+      Pump();
+      EXPECT_LE(image().zoom_percent, before);
+    }
+  };
+  Show(0);
+  zoom_all_the_way_out();
+  EXPECT_EQ(image().zoom_percent, 25);
+  const win::SIZE frame = FrameOf(&image());
+  // The big picture fits at 26 %.
+  host_.screen = {4, 4, 4 + 416 + frame.cx + 1, 4 + 312 + frame.cy + 1};
+  Show(1);
+  std::vector<int> percents{image().zoom_percent};
+  for (int i = 0; i < 20; ++i) {
+    bar.ZoomIn();
+    Pump();
+    if (image().zoom_percent == percents.back()) break;
+    percents.push_back(image().zoom_percent);
+  }
+  EXPECT_EQ(percents,
+            (std::vector<int>{25, 26, 33, 50, 67, 80, 100, 125, 150, 175, 200, 250, 300, 400, 500}));
+  zoom_all_the_way_out();
+  EXPECT_EQ(image().zoom_percent, 25);
 }
 
 TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
@@ -375,6 +421,14 @@ TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
   image().OnMouseWheel(0, -120, {50, 50});
   image().OnMouseWheel(0, -120, {50, 50});
   EXPECT_EQ(image().zoom_percent, 80);
+  // A fine wheel: a step for each 120 its small deltas add up to, not one for each.
+  struct Turn {
+    int delta, times, percent;
+  } turns[] = {{15, 7, 80}, {15, 1, 100}, {15, 8, 125}, {-40, 2, 125}, {-40, 1, 100}, {240, 1, 150}};
+  for (const Turn& t : turns) {
+    for (int i = 0; i < t.times; ++i) image().OnMouseWheel(0, static_cast<short>(t.delta), {50, 50});
+    EXPECT_EQ(image().zoom_percent, t.percent) << t.delta << " x " << t.times;
+  }
   bar.Reset();
   Pump();
   ASSERT_TRUE(g_region_shown);
@@ -386,6 +440,77 @@ TEST_F(ImageWndTest, TheWheelZoomsAndADragPansAPictureInScrollMode) {
   Pump();
   EXPECT_GT(windows_->region_dlg()->frame.x, x);
   EXPECT_TRUE(image().IsWindowVisible()) << "a drag is no click";
+}
+
+// The first bluish column of a client row: where the red and blue halves meet.
+int BorderColumn(win::CWnd* wnd, int y) {
+  win::CRect client;
+  wnd->GetClientRect(&client);
+  for (int x = 0; x < client.Width(); ++x)
+    if (IsBluish(ClientPixel(wnd, x, y))) return x;
+  return -1;
+}
+
+// Dragging the picture moves it exactly as far as the pointer, at any zoom: at
+// 50 % a 20-pixel drag once moved nothing and at 300 % it jumped by whole
+// pixels of the 120-pixel overview.
+TEST_F(ImageWndTest, DraggingThePictureFollowsThePointerPixelForPixel) {
+  struct Case {
+    int width, height;
+    int zoom_ins;  // from 100 %; negative: out
+  } cases[] = {{2000, 1500, -3}, {1000, 800, 0}, {400, 300, 5}};
+  for (const Case& c : cases) AddPicture("p" + std::to_string(c.width), HalvesJpeg(c.width, c.height));
+  for (int index = 0; index < 3; ++index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(c.width);
+    CZoomBar& bar = *windows_->zoom_bar();
+    Show(index);
+    bar.Reset();
+    for (int i = 0; i < c.zoom_ins; ++i) bar.ZoomIn();
+    for (int i = 0; i > c.zoom_ins; --i) bar.ZoomOut();
+    Pump();
+    ASSERT_EQ(image().scroll_mode, 1) << image().zoom_percent;
+    win::CRect client;
+    image().GetClientRect(&client);
+    const int row = client.Height() / 2;
+    image().OnLButtonDown(win::MK_LBUTTON, {300, 200});
+    image().OnMouseMove(win::MK_LBUTTON, {310, 200});
+    const int start = BorderColumn(&image(), row);
+    ASSERT_GT(start, 40);
+    ASSERT_LT(start, client.Width() - 40);
+    for (int x : {330, 323, 311, 290, 289}) {
+      image().OnMouseMove(win::MK_LBUTTON, {x, 200});
+      EXPECT_NEAR(BorderColumn(&image(), row) - start, x - 310, 1) << "pointer at " << x;
+    }
+    image().OnLButtonUp(0, {289, 200});
+    // The timer's redraw of the visible part keeps the place.
+    windows_->region_dlg()->DrawVisiblePart();
+    EXPECT_NEAR(BorderColumn(&image(), row) - start, 289 - 310, 1);
+    EXPECT_TRUE(image().IsWindowVisible()) << "a drag is no click";
+  }
+}
+
+// Dragged as far as it goes, the picture stops at its edge: nothing beyond it shows.
+TEST_F(ImageWndTest, ADraggedPictureStopsAtItsEdges) {
+  AddPicture("a", HalvesJpeg(1600, 1200));
+  Show(0);
+  Pump();
+  ASSERT_EQ(image().scroll_mode, 1);
+  win::CRect client;
+  image().GetClientRect(&client);
+  image().OnLButtonDown(win::MK_LBUTTON, {300, 200});
+  image().OnMouseMove(win::MK_LBUTTON, {300 + 5000, 200 + 5000});  // towards the top left corner
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().x, 0);
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().y, 0);
+  EXPECT_TRUE(IsReddish(ClientPixel(&image(), 0, 0)));
+  image().OnMouseMove(win::MK_LBUTTON, {300 - 5000, 200 - 5000});
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().x, 1600 - client.Width());
+  EXPECT_EQ(windows_->region_dlg()->VisibleOrigin().y, 1200 - client.Height());
+  EXPECT_TRUE(IsBluish(ClientPixel(&image(), client.Width() - 1, client.Height() - 1)));
+  image().OnLButtonUp(0, {300 - 5000, 200 - 5000});
+  EXPECT_GE(windows_->region_dlg()->frame.x + windows_->region_dlg()->frame.fw,
+            windows_->region_dlg()->frame.cw - 2)
+      << "the frame at the overview's right edge";
 }
 
 // An upright scene of four coloured quadrants, stored as a camera with EXIF

@@ -29,11 +29,12 @@ TEST_F(ZoomBarTest, StepsStopAtTheLimitsAndLayTheImageOutAgain) {
   EXPECT_EQ(Caption(), "500%");
   EXPECT_EQ(bar().trackbar().GetPos(), 14);
   for (int i = 0; i < 20; ++i) bar().ZoomOut();
-  // The fit step, without a picture at 100 %.
+  // Without a picture the fit step is 100 %, above 80 %: zooming out ends at 25 %.
   EXPECT_EQ(bar().trackbar().GetPos(), 0);
-  EXPECT_EQ(image().zoom_fits, 1);
-  EXPECT_EQ(image().zoom_percent, 100);
-  EXPECT_EQ(Caption(), "100%");
+  EXPECT_EQ(bar().index(), 1);
+  EXPECT_EQ(image().zoom_fits, 0);
+  EXPECT_EQ(image().zoom_percent, 25);
+  EXPECT_EQ(Caption(), " 25%");
   image().laid_out_index = 3;
   bar().Reset();
   EXPECT_EQ(image().zoom_percent, 100);

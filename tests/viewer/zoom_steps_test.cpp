@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gui/controls.h"
 
 namespace {
@@ -11,30 +13,55 @@ TEST(ZoomSteps, StepsStopAtTheEndsOfTheTable) {
   EXPECT_EQ(ZoomPercent(1), 25);
   EXPECT_EQ(ZoomPercent(kZoomLastStep), 500);
   EXPECT_EQ(ZoomInStep(kZoomLastStep), kZoomLastStep);
-  EXPECT_EQ(ZoomOutStep(kZoomFitStep), kZoomFitStep);
-  EXPECT_EQ(ZoomOutStep(1), kZoomFitStep);  // below 25 %, the fit step
   EXPECT_EQ(ZoomInStep(kZoomResetStep), 7);
   EXPECT_EQ(ZoomOutStep(kZoomResetStep), 5);
-  // Walking the whole table in one direction meets every percentage once.
-  int step = 1;
-  int previous = 0;
-  for (int i = 0; i < kZoomStepCount + 3; ++i, step = ZoomInStep(step)) {
-    EXPECT_GE(ZoomPercent(step), previous);
-    previous = ZoomPercent(step);
-  }
-  EXPECT_EQ(step, kZoomLastStep);
+  EXPECT_EQ(ZoomOutStep(kZoomFitStep, 12), kZoomFitStep);  // the fit step is the smallest
+  EXPECT_EQ(ZoomOutStep(1, 12), kZoomFitStep);
 }
 
 TEST(ZoomSteps, TheFitStepIsTheZoomItComputes) {
   EXPECT_EQ(ZoomPercent(kZoomFitStep, 12), 12);
   EXPECT_EQ(ZoomPercent(kZoomFitStep, 100), 100);
-  // Zooming in from it always enlarges: the first step above the fitted zoom.
-  EXPECT_EQ(ZoomPercent(ZoomInStep(kZoomFitStep, 12)), 25);
-  EXPECT_EQ(ZoomPercent(ZoomInStep(kZoomFitStep, 25)), 33);
-  EXPECT_EQ(ZoomPercent(ZoomInStep(kZoomFitStep, 60)), 67);
-  EXPECT_EQ(ZoomPercent(ZoomInStep(kZoomFitStep, 100)), 125);
   ZoomTrackState state;
-  EXPECT_EQ(HandleZoomTrackbar(state, win::TB_THUMBTRACK, 0, kZoomFitStep, 37).caption_percent, 37);
+  EXPECT_EQ(HandleZoomTrackbar(state, win::TB_THUMBTRACK, 0, 0, 37).caption_percent, 25);
+  EXPECT_EQ(HandleZoomTrackbar(state, win::TB_THUMBTRACK, 0, 2, 37).caption_percent, 37);
+}
+
+// Wherever the fit step's percentage falls, the steps walked one way meet every
+// position once, and each step in changes the percentage upwards, each step out
+// downwards: a picture smaller than the screen (fit 100 %) at 25 % stays there,
+// one that fits at 26 % goes 33, 26, 25.
+TEST(ZoomSteps, TheFitStepStandsAmongTheOthersByItsPercentage) {
+  struct Case {
+    int fit;
+    int fit_position;
+  } cases[] = {{1, 0}, {12, 0}, {25, 0}, {26, 1}, {60, 3}, {99, 5}, {100, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit);
+    EXPECT_EQ(ZoomPositionOfStep(kZoomFitStep, c.fit), c.fit_position);
+    for (int position = 0; position <= kZoomLastStep; ++position)
+      EXPECT_EQ(ZoomPositionOfStep(ZoomStepAtPosition(position, c.fit), c.fit), position);
+    int step = ZoomStepAtPosition(0, c.fit);
+    for (int i = 0; i < kZoomStepCount + 2; ++i) {
+      const int next = ZoomInStep(step, c.fit);
+      if (next == step) break;
+      EXPECT_GT(ZoomPercent(next, c.fit), ZoomPercent(step, c.fit)) << step;
+      step = next;
+    }
+    EXPECT_EQ(step, kZoomLastStep);
+    for (int i = 0; i < kZoomStepCount + 2; ++i) {
+      const int next = ZoomOutStep(step, c.fit);
+      if (next == step) break;
+      EXPECT_LT(ZoomPercent(next, c.fit), ZoomPercent(step, c.fit)) << step;
+      step = next;
+    }
+    EXPECT_EQ(ZoomPercent(step, c.fit), std::min(c.fit, 25));
+  }
+  EXPECT_EQ(ZoomOutStep(1, 100), 1);
+  EXPECT_EQ(ZoomInStep(kZoomFitStep, 100), 7);  // past the 100 % step it equals
+  EXPECT_EQ(ZoomOutStep(2, 26), kZoomFitStep);
+  EXPECT_EQ(ZoomOutStep(kZoomFitStep, 26), 1);
+  EXPECT_EQ(ZoomInStep(kZoomFitStep, 26), 2);
 }
 
 TEST(ZoomSteps, CaptionPadsToThreePlaces) {

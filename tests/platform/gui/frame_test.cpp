@@ -284,6 +284,52 @@ TEST_F(FrameTest, TheScrollBarShowsForATallDocumentAndTellsTheViewWhatTheUserDid
   EXPECT_EQ(view->GetScrollPosition().y, 250) << "a wheel notch: three lines, at most a page";
 }
 
+// A document taller than 65,535 pixels: the thumb dragged by the user takes the
+// view exactly where it was dropped, however far down, while dragging and after.
+TEST_F(FrameTest, DraggingTheScrollBarThumbReachesPositionsPast16Bits) {
+  QScrollBar* bar = win::host::OuterWidget(view)->findChild<QScrollBar*>();
+  ASSERT_NE(bar, nullptr);
+  view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 1'000'000});
+  win::RECT client;
+  view->GetClientRect(&client);
+  const int bottom = 1'000'000 - client.bottom;
+  for (int target : {70'000, 65'536 + 181, bottom}) {
+    SCOPED_TRACE(target);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(target);
+    EXPECT_EQ(view->GetScrollPosition().y, target) << "while dragging";
+    bar->setSliderDown(false);  // released: SB_THUMBPOSITION, then SB_ENDSCROLL
+    EXPECT_EQ(view->GetScrollPosition().y, target);
+    EXPECT_EQ(bar->value(), target);
+  }
+  // A message sent by the program itself still carries its own position.
+  view->SendMessage(win::WM_VSCROLL, win::MAKEWPARAM(win::SB_THUMBPOSITION, 300), 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 300);
+}
+
+// A high-resolution wheel or a touchpad sends small deltas: they scroll in
+// proportion, adding up to three lines for each 120, and a turn back is not
+// eaten by what was left over the other way.
+TEST_F(FrameTest, TheWheelScrollsInProportionToSmallDeltas) {
+  view->SetScrollSizes(win::MM_TEXT, win::SIZE{0, 2000}, win::SIZE{0, 150}, win::SIZE{0, 40});
+  auto turn = [&](int delta) {
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(win::host::ClientWidget(view), &wheel);
+  };
+  struct Case {
+    int delta, times, moved;
+  } cases[] = {{-15, 8, 120}, {-30, 1, 30}, {-7, 1, 7}, {-1, 1, 1}, {-120, 1, 120}, {-240, 1, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    view->ScrollToPosition(win::POINT{0, 500});
+    for (int i = 0; i < c.times; ++i) turn(c.delta);
+    EXPECT_EQ(view->GetScrollPosition().y, 500 + c.moved);
+    for (int i = 0; i < c.times; ++i) turn(-c.delta);
+    EXPECT_EQ(view->GetScrollPosition().y, 500) << "back up by as much";
+  }
+}
+
 TEST_F(FrameTest, MessageBoxesCanBeAnsweredByTestsAndTheClipboardTakesCodePage932Text) {
   std::string seen;
   win::SetMessageBoxHandler([&](const std::string& text, UINT) {
