@@ -10,6 +10,7 @@
 #include "platform/filesystem.h"
 #include "platform/gui/input.h"
 #include "platform/profile.h"
+#include "thumbs/date_order.h"
 #include "view/mivu_view.h"
 
 std::string FolderCaption(const std::string& path, bool scrapbook, const std::string& folder_behind) {
@@ -72,9 +73,10 @@ void CMivuDoc::OpenFolder(std::string path) {
 
   win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));
   ClearTable(table);
-  LoadFolder(table, store_settings(), view->load_listener());
+  LoadFolder(table, store_settings(), view->load_listener(), SortByDateTaken() ? OrderByDateTaken : nullptr);
   // The workers start now rather than at the first full paint, two ticks on.
   view->OrderMissingThumbnails();
+  view->WatchOpenFolder();
 
   view->repaint_all = 1;
   if (g_image_shown) view->full_image_request = 1;

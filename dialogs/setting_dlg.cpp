@@ -22,6 +22,7 @@ int ProfileSwitch(const char* section, const char* key) {
 CSettingDlg::CSettingDlg(SettingsHost& host)
     : display_mode(ProfileSwitch("SETTINGS", "DISPLAY_MODE")),
       open_by_dblclk(ProfileSwitch("JPEG_DATA", "OPEN_BY_DBLCLK")),
+      sort_order(ProfileSwitch("SETTINGS", "SORT_ORDER") == 1 ? 1 : 0),
       send_comment(ProfileSwitch("THUMBNAIL", "SEND_COMMENT")),
       use_local_folder(ProfileSwitch("THUMBNAIL", "USE_LOCAL_FOLDER")),
       host_(host) {
@@ -36,6 +37,10 @@ CSettingDlg::CSettingDlg(SettingsHost& host)
              [this] { SetSwitch(IDC_SET_SEND_COMMENT, send_comment, "THUMBNAIL", "SEND_COMMENT"); });
   MapCommand(IDC_SET_OPEN_BY_DBLCLK,
              [this] { SetSwitch(IDC_SET_OPEN_BY_DBLCLK, open_by_dblclk, "JPEG_DATA", "OPEN_BY_DBLCLK"); });
+  MapCommand(IDC_SET_SORT_BY_DATE, [this] {
+    SetSwitch(IDC_SET_SORT_BY_DATE, sort_order, "SETTINGS", "SORT_ORDER");
+    host_.ReorderFolder();
+  });
   MapControl(win::CBN_SELCHANGE, IDC_SET_DISPLAY_MODE, [this] {
     const int selected = display_mode_list_.GetCurSel();
     if (selected == win::CB_ERR) return;
@@ -67,6 +72,7 @@ win::BOOL CSettingDlg::OnInitDialog() {
   CheckDlgButton(IDC_SET_USE_LOCAL, use_local_folder != 0 ? win::BST_CHECKED : win::BST_UNCHECKED);
   CheckDlgButton(IDC_SET_SEND_COMMENT, send_comment != 0 ? win::BST_CHECKED : win::BST_UNCHECKED);
   CheckDlgButton(IDC_SET_OPEN_BY_DBLCLK, open_by_dblclk != 0 ? win::BST_CHECKED : win::BST_UNCHECKED);
+  CheckDlgButton(IDC_SET_SORT_BY_DATE, sort_order != 0 ? win::BST_CHECKED : win::BST_UNCHECKED);
   display_mode_list_.SetCurSel(display_mode);
   return win::TRUE;
 }

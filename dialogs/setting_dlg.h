@@ -24,6 +24,8 @@ class SettingsHost {
   virtual win::COLORREF& BackColor() = 0;
   // Invalidates the whole view with erasing, so that the grid is painted anew.
   virtual void RepaintView() = 0;
+  // Opens the open folder again in the order now set, the current picture kept.
+  virtual void ReorderFolder() = 0;
   // The document's OpenFolder.
   virtual void OpenFolder(const std::string& folder) = 0;
   // The view shows the message for 2 seconds at its next tick and ends the program.
@@ -44,6 +46,7 @@ class CSettingDlg : public win::CDialog {
   // Held for the run, read by the rest of the program.
   int display_mode = 0;      // "DISPLAY_MODE"
   int open_by_dblclk = 0;    // "OPEN_BY_DBLCLK"
+  int sort_order = 0;        // "SETTINGS" / "SORT_ORDER": 1 by date taken
   int send_comment = 0;      // "SEND_COMMENT"
   int use_local_folder = 0;  // "USE_LOCAL_FOLDER"
 

@@ -11,5 +11,10 @@ int& ViewSettingsHost::MinFontSize() { return view_.min_font_size; }
 win::COLORREF& ViewSettingsHost::SelColor() { return view_.sel_color; }
 win::COLORREF& ViewSettingsHost::BackColor() { return view_.back_color; }
 void ViewSettingsHost::RepaintView() { view_.Invalidate(win::TRUE); }
+void ViewSettingsHost::ReorderFolder() {
+  if (doc_.table().open_folder.empty()) return;
+  view_.name_to_select = view_.CurrentEntryName();
+  view_.Reload();
+}
 void ViewSettingsHost::OpenFolder(const std::string& folder) { doc_.OpenFolder(folder); }
 void ViewSettingsHost::RaiseFatalError(const std::string& message) { view_.pending_fatal_message = message; }

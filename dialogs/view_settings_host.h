@@ -17,6 +17,7 @@ class ViewSettingsHost : public SettingsHost {
   win::COLORREF& SelColor() override;
   win::COLORREF& BackColor() override;
   void RepaintView() override;
+  void ReorderFolder() override;
   void OpenFolder(const std::string& folder) override;
   void RaiseFatalError(const std::string& message) override;
 

@@ -2,6 +2,7 @@
 
 #include "app/shell_utils.h"
 #include "fileops/picture_moves.h"
+#include "fileops/undo_record.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/profile.h"
 
@@ -30,4 +31,18 @@ int MoveEntryToDestination(FolderTable& table, const StoreSettings& settings, in
   }
   if (!FolderExists(destination, 1)) return 0;
   return MoveEntryToFolder(table, settings, index, destination, listener);
+}
+
+int CopyEntryToDestination(const FolderTable& table, int index) {
+  if (index < 0 || index >= table.count) return 0;
+  const std::string destination = MoveDestination();
+  if (destination == table.open_folder) {
+    MessageBoxF("送り元と送り先のフォルダが同じです");
+    return 0;
+  }
+  if (!FolderExists(destination, 1)) return 0;
+  const std::string file_name = EntryFileName(table.entries[index]);
+  if (MoveImageFile(table.open_folder, destination, file_name) != 1) return 0;
+  RecordCopy(table.open_folder, destination, file_name);
+  return 1;
 }

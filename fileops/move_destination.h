@@ -22,3 +22,9 @@ std::string MoveDestination();
 // that is no folder refuses silently. 1 when the picture moved.
 int MoveEntryToDestination(FolderTable& table, const StoreSettings& settings, int& index,
                            RemoveEntryListener& listener);
+
+// Copies the picture of entry index to the destination with the guarantees of a
+// move (never over another file, under a temporary name until whole, flushed,
+// times kept) and leaves it, and its entry, in place; recorded for undo. Refused
+// as the move is. 1 when the copy is there.
+int CopyEntryToDestination(const FolderTable& table, int index);

@@ -23,6 +23,7 @@ const char kNotReversible[] = "この削除は元に戻せません";
 const char kRenameFailed[] = "名前を元に戻せませんでした";
 const char kRestoreFailed[] = "ゴミ箱から戻せませんでした";
 const char kNotTheDeleted[] = "ゴミ箱の画像は削除したものと違います";
+const char kCopyNotDeleted[] = "コピーを削除できませんでした";
 
 struct Outcome {
   enum Kind { kTakenBack, kRefused, kFailed } kind;
@@ -141,6 +142,22 @@ Outcome TakeBackMove(const UndoAction& action, TakeBackHost& host) {
   return {Outcome::kTakenBack};
 }
 
+// A copy goes only as the file the copy made: a picture changed since, or
+// another under its name, stays.
+Outcome TakeBackCopy(const UndoAction& action, TakeBackHost& host) {
+  const std::string copy = action.target_folder + "\\" + action.name;
+  if (win::AccessExactName(copy.c_str()) != 0) return Refused(kPictureGone);
+  if (std::optional<Outcome> refusal = CheckUnchanged(copy, action)) return *refusal;
+  FolderTable& table = host.Table();
+  int index = SameFolder(table.open_folder, action.target_folder) ? FindEntry(table, action.name) : -1;
+  if (index >= 0) {
+    RemoveEntry(table, host.Settings(), index, 0, host.RemovalListener());
+  } else if (win::UnlinkExactName(copy.c_str()) != 0) {
+    return {Outcome::kFailed, kCopyNotDeleted};
+  }
+  return {Outcome::kTakenBack};
+}
+
 void FollowRename(const std::string& from, const std::string& to) {
   if (!from.empty() && !to.empty() && Exists(from) && !Exists(to)) win::rename(from.c_str(), to.c_str());
 }
@@ -198,6 +215,7 @@ Outcome TakeBack(const UndoAction& action, TakeBackHost& host) {
     case UndoKind::kMove: return TakeBackMove(action, host);
     case UndoKind::kRename: return TakeBackRename(action);
     case UndoKind::kDelete: return TakeBackDelete(action);
+    case UndoKind::kCopy: return TakeBackCopy(action, host);
     case UndoKind::kTakenBack:
     case UndoKind::kGivenUp: break;
   }

@@ -79,7 +79,7 @@ void PutInt(std::string& out, Tag tag, std::int64_t value) {
   PutUint(out, static_cast<std::uint64_t>(value), 8);
 }
 
-bool KnownKind(std::uint8_t kind) { return kind >= 1 && kind <= 5; }
+bool KnownKind(std::uint8_t kind) { return kind >= 1 && kind <= 6; }
 
 std::optional<UndoAction> ParsePayload(std::string_view payload) {
   if (payload.size() < 9 || !KnownKind(static_cast<std::uint8_t>(payload[0]))) return std::nullopt;

@@ -27,6 +27,7 @@ enum class UndoKind : std::uint8_t {
   kDelete = 3,     // a picture deleted from folder, into the trash when trash_file is set
   kTakenBack = 4,  // the action of sequence target was taken back
   kGivenUp = 5,    // the action of sequence target can no longer be taken back
+  kCopy = 6,       // a picture copied from folder to target_folder, the original left in place
 };
 
 // What was done to the scrapbook's back-reference file along with a move.

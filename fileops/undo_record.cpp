@@ -86,6 +86,18 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
   RecordOrTell(action);
 }
 
+void RecordCopy(std::string folder, std::string target_folder, const std::string& file_name) {
+  DropTrailingBackslash(folder);
+  DropTrailingBackslash(target_folder);
+  UndoAction action;
+  action.kind = UndoKind::kCopy;
+  action.folder = std::move(folder);
+  action.target_folder = std::move(target_folder);
+  action.name = file_name;
+  NoteStatus(action, action.target_folder + "\\" + file_name);
+  RecordOrTell(action);
+}
+
 void RecordRename(std::string folder, const std::string& old_name, const std::string& new_name,
                   const std::string& old_thumbnail, const std::string& new_thumbnail,
                   const std::string& old_back_reference, const std::string& new_back_reference) {

@@ -16,6 +16,10 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
                 BackReferenceChange back_reference = BackReferenceChange::kNone,
                 const std::string& back_reference_path = {}, const std::string& back_reference_content = {});
 
+// A picture (file_name with ".jpg") just copied by MoveImageFile from folder to
+// target_folder, where it stays too: taking it back deletes the copy.
+void RecordCopy(std::string folder, std::string target_folder, const std::string& file_name);
+
 // A picture of folder renamed from old_name to new_name (both with ".jpg"), its
 // thumbnail from old_thumbnail to new_thumbnail, and in the scrapbook its
 // back-reference from old_back_reference to new_back_reference.

@@ -34,6 +34,8 @@ void ClearEntry(FolderTable& table, int index) {
   entry.thumbnail_tried = 0;
   entry.size = 0;
   entry.last_drawn = 0;
+  entry.taken.clear();
+  entry.taken_read = 0;
 }
 
 void ClearTable(FolderTable& table) {

@@ -45,6 +45,10 @@ struct ImageEntry {
   // When the grid last drew the picture (the view's paint count), so that the
   // pictures drawn longest ago are the ones let go when too many are loaded.
   std::uint64_t last_drawn = 0;
+  // The EXIF date taken ("YYYY:MM:DD HH:MM:SS", empty for none), read once when
+  // first needed: taken_read says it was.
+  std::string taken;
+  int taken_read = 0;
 };
 
 // The slots of a table. Any index is a slot: a slot is made, cleared, when it is

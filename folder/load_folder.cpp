@@ -30,7 +30,8 @@ void CopyName(char (&target)[kMaxNameBytes + 1], const char* source, std::size_t
 
 }  // namespace
 
-void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener) {
+void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener,
+                void (*order)(FolderTable& table)) {
   // One reading of the folder gives every file's status: a folder of thousands
   // of pictures looks up no name again.
   std::vector<win::FoundFile> found;
@@ -50,6 +51,7 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
     ++count;
   }
   table.count = count;
+  if (order != nullptr) order(table);
 
   table.missing_thumbnails = 0;
   for (int i = 0; i < count; ++i)

@@ -28,7 +28,9 @@ class FolderLoadListener {
 // Rebuilds the (cleared) table from table.open_folder: every "*.jpg" file, in
 // case-insensitive order of their names, each with its status, tag and whether its
 // thumbnail is current. A file whose status cannot be read is left out.
-void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener);
+// order, when given, orders the listed entries before one is selected.
+void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadListener& listener,
+                void (*order)(FolderTable& table) = nullptr);
 
 // Adds the file name + extension (".jpg" in the file's own letter case) of the
 // open folder at the end of the table and makes it current. Returns 0 (and

@@ -39,6 +39,7 @@ constexpr int IDC_INFO_PARENT_PATH = 1029;
 constexpr int IDC_INFO_FOLDER_NAME = 1030;
 constexpr int IDC_INFO_FILE_NAME = 1031;
 constexpr int IDC_INFO_FILE_SIZE = 1065;
+constexpr int IDC_INFO_EXIF = 1104;  // when and with what it was taken
 
 // History and favourite folders (133).
 constexpr int IDC_USR_HISTORY = 1005;
@@ -61,6 +62,7 @@ constexpr int IDC_SET_USE_LOCAL = 1066;
 constexpr int IDC_SET_ADD_QUOTATION = 1077;
 constexpr int IDC_SET_SEND_COMMENT = 1078;
 constexpr int IDC_SET_OPEN_BY_DBLCLK = 1088;
+constexpr int IDC_SET_SORT_BY_DATE = 1105;  // "SORT_ORDER" 1
 constexpr int IDC_SET_DISPLAY_MODE = 1089;
 
 // Auto-play (136).

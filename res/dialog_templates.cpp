@@ -68,7 +68,7 @@ DialogTemplate ImageInfo() {
   // client width, 3 % of the width from the left and top edges.
   const unsigned radio = CS::AutoCheck;
   return Dialog(
-      "", 300, 216, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
+      "", 300, 244, kGothic, 9, DS::Caption | DS::CloseBox | DS::ModalFrame | DS::Topmost,
       {
           Ctl(IDC_INFO_PREVIEW, ControlKind::Static, "", 9, 9, 150, 150, CS::FrameEtched | CS::Painted),
           Ctl(IDC_INFO_PARENT_PATH, ControlKind::Static, "", 166, 9, 128, 14, CS::Sunken | CS::Painted),
@@ -99,6 +99,8 @@ DialogTemplate ImageInfo() {
           Ctl(IDC_INFO_COMMENT, ControlKind::Edit, "", 9, 184, 218, 26,
               CS::MultiLine | CS::Sunken | CS::TabStop | CS::VScroll),
           Button(kOk, "ＯＫ", 232, 196, 62, 14, CS::DefaultButton | CS::TabStop),
+          // Below everything else, so that the controls above keep their places.
+          Ctl(IDC_INFO_EXIF, ControlKind::Static, "", 9, 214, 285, 26),
       });
 }
 
@@ -129,7 +131,7 @@ DialogTemplate UsrFolder() {
 
 DialogTemplate Setting() {
   return Dialog(
-      "ＭＩＶＵ環境設定", 217, 184, kPGothic, 9, DS::Caption | DS::CloseBox | DS::Topmost,
+      "ＭＩＶＵ環境設定", 217, 198, kPGothic, 9, DS::Caption | DS::CloseBox | DS::Topmost,
       {
           Label("ｻﾑﾈｲﾙﾌｫﾙﾀﾞ", 7, 9, 50, 8),
           Ctl(IDC_SET_THUMB_FOLDER, ControlKind::Edit, "", 60, 7, 150, 12,
@@ -160,8 +162,10 @@ DialogTemplate Setting() {
           Label("表示ﾓｰﾄﾞ", 112, 141, 34, 8),
           Ctl(IDC_SET_DISPLAY_MODE, ControlKind::ComboBox, "", 150, 139, 40, 48, CS::TabStop | CS::VScroll,
               {"0", "1", "2"}),
-          Button(kOk, "設 定", 104, 164, 50, 14, CS::DefaultButton | CS::TabStop),
-          Button(kCancel, "中 止", 160, 164, 50, 14),
+          Ctl(IDC_SET_SORT_BY_DATE, ControlKind::CheckBox, "撮影日時順に並べる（EXIFのない画像はﾌｧｲﾙの日時）", 7,
+              161, 203, 10, CS::AutoCheck | CS::TabStop),
+          Button(kOk, "設 定", 104, 178, 50, 14, CS::DefaultButton | CS::TabStop),
+          Button(kCancel, "中 止", 160, 178, 50, 14),
       });
 }
 

@@ -43,6 +43,7 @@ constexpr unsigned ID_PURGE_THUMBNAILS = 32837;       // 不要ｻﾑﾈｲﾙ�
 constexpr unsigned ID_RELOAD = 32838;
 constexpr unsigned ID_OPEN_FROM_LIST_BUTTON = 32845;
 constexpr unsigned ID_OPEN_FOLDER_BUTTON = 32846;
+constexpr unsigned ID_COPY_TO_DESTINATION = 32847;  // コピー, Ctrl+C
 constexpr unsigned ID_OPEN_FOLDER = 57601;            // ﾌｫﾙﾀﾞを開く, Ctrl+O (the framework's "open")
 constexpr unsigned ID_EDIT_UNDO = 57643;              // 元に戻す, Ctrl+Z (the framework's "undo")
 constexpr unsigned ID_EXIT = 57665;                   // 終了 (the framework's "exit")

@@ -13,6 +13,7 @@
 #include "folder/load_folder.h"
 #include "navigation/navigation_host.h"
 #include "navigation/navigation_windows.h"
+#include "platform/folder_watch.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dc.h"
 #include "platform/gui/dialog.h"
@@ -77,6 +78,8 @@ class CMivuView : public win::CScrollView,
   // 1 when a destination was picked.
   int ChooseDestination();
   void MoveToDestination();
+  // Ctrl+C: the current picture copied to the destination, left where it is.
+  void CopyToDestination();
   void ShowScrapbook();
   void CloseScrapbook();
   void MoveToScrapbook();
@@ -102,6 +105,11 @@ class CMivuView : public win::CScrollView,
   // afterwards it goes on with the entries still without a current thumbnail.
   void SuspendThumbnailCreation() { CancelThumbnailCreation(); }
   void ResumeThumbnailCreation();
+  // The open folder followed on the disk: pictures another program adds,
+  // removes, renames or writes over appear and go at the next idle tick, the
+  // current picture and the scroll position kept.
+  void WatchOpenFolder();
+  void FollowFolderChanges();
   // The workers the view hands its thumbnails to (tests give it theirs).
   void UseThumbWorkers(std::unique_ptr<ThumbWorkers> workers) { thumb_workers_ = std::move(workers); }
 
@@ -276,6 +284,8 @@ class CMivuView : public win::CScrollView,
   std::unique_ptr<WindowPositions> window_positions_;
   // Made at the first creation; its threads live until the view goes.
   std::unique_ptr<ThumbWorkers> thumb_workers_;
+  std::unique_ptr<win::FolderWatch> folder_watch_;
+  bool folder_changed_ = false;  // seen, not followed yet (a modal window was open)
   // Taken from the workers and not yet shown (a tick shows a bounded number).
   std::deque<ThumbDone> arrived_thumbnails_;
   bool thumbnails_active_ = false;

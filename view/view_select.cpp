@@ -11,6 +11,8 @@
 #include "platform/filesystem.h"
 #include "platform/gui/dropfiles.h"
 #include "platform/process.h"
+#include "thumbs/date_order.h"
+#include "thumbs/exif_facts.h"
 #include "view/mivu_view.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_wnd.h"
@@ -43,8 +45,10 @@ int CMivuView::HitTest(win::POINT point) const {
 std::string CMivuView::CurrentEntryStatus() const {
   const FolderTable& t = table();
   if (current_entry < 0 || current_entry >= t.count) return std::string();
-  return FormatText("*%4d/%4d  ...  %s.jpg", current_entry + 1, t.count,
-                    t.entries[static_cast<std::size_t>(current_entry)].name);
+  const ImageEntry& entry = t.entries[static_cast<std::size_t>(current_entry)];
+  const std::string taken = entry.taken_read ? TakenText(entry.taken) : std::string();
+  return FormatText("*%4d/%4d  ...  %s.jpg%s%s", current_entry + 1, t.count, entry.name, taken.empty() ? "" : "  撮影 ",
+                    taken.c_str());
 }
 
 void CMivuView::SelectEntry(int index, int redraw) {
@@ -52,6 +56,8 @@ void CMivuView::SelectEntry(int index, int redraw) {
   if (index < 0 || index >= count) return;
   const int previous = current_entry;
   current_entry = index;
+  ImageEntry& entry = table().entries[static_cast<std::size_t>(index)];
+  ReadDateTaken(table(), entry);  // for the status line
   ComputeGridLayout();
   SetStatusText("%s", CurrentEntryStatus().c_str());
   if (g_auto_load_dlg != nullptr) g_auto_load_dlg->UpdatePosition();

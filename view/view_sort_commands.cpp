@@ -12,6 +12,7 @@ void CMivuView::MapSortCommands() {
   MapCommand(ID_CHOOSE_DESTINATION, [this] { ChooseDestination(); });
   MapCommand(ID_MOVE_TO_DESTINATION, [this] { MoveToDestination(); });
   MapCommand(ID_MOVE_TO_DESTINATION_BUTTON, [this] { MoveToDestination(); });
+  MapCommand(ID_COPY_TO_DESTINATION, [this] { CopyToDestination(); });
   MapCommand(ID_TOGGLE_SCRAPBOOK, [this] {
     if (scrapbook_shown)
       CloseScrapbook();
@@ -47,6 +48,15 @@ void CMivuView::MoveToDestination() {
     return;
   }
   MoveEntryToDestination(table(), GetDocument()->store_settings(), current_entry, *this);
+}
+
+void CMivuView::CopyToDestination() {
+  // As a move: the first of a run asks for the destination instead.
+  if (!destination_chosen) {
+    ChooseDestination();
+    return;
+  }
+  CopyEntryToDestination(table(), current_entry);
 }
 
 std::string CMivuView::CurrentEntryName() const {

@@ -66,6 +66,7 @@ void CMivuView::OnTimer(win::UINT_PTR id) {
 }
 
 void CMivuView::ServeIdleWork() {
+  FollowFolderChanges();
   const FolderTable& t = table();
   if (t.count == 0) {
     full_image_request = 0;

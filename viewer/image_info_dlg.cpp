@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/process.h"
 #include "res/control_ids.h"
+#include "thumbs/exif_facts.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/dib_draw.h"
 #include "thumbs/thumbnail_file.h"
@@ -85,6 +86,7 @@ void CImageInfoDlg::DoDataExchange(win::CDataExchange* dx) {
   win::DDX_Text(dx, IDC_INFO_MODIFIED, modified_text);
   win::DDX_Text(dx, IDC_INFO_PICTURE_SIZE, picture_size_text);
   win::DDX_Text(dx, IDC_INFO_FILE_SIZE, file_size_text);
+  win::DDX_Text(dx, IDC_INFO_EXIF, exif_text);
   win::DDX_Text(dx, IDC_INFO_COMMENT, comment);
   win::DDV_MaxChars(dx, comment, kCommentMaxBytes);
   win::DDX_Check(dx, IDC_INFO_UPSIDE_DOWN, upside_down);
@@ -104,6 +106,10 @@ win::BOOL CImageInfoDlg::OnInitDialog() {
   created_text = TimeText("作成：", entry->creation_time);
   modified_text = TimeText("更新：", entry->modification_time);
   if (trailer != nullptr) comment = TrailerComment(trailer);
+  for (const std::string& line :
+       ExifFactLines(ReadExifFactsOfFile((folder_path + "\\" + file_name).c_str()))) {
+    exif_text += (exif_text.empty() ? "" : "\n") + line;
+  }
   // Binds the controls and puts the values into them.
   const win::BOOL result = win::CDialog::OnInitDialog();
 

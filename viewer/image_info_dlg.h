@@ -53,6 +53,7 @@ class CImageInfoDlg : public win::CDialog {
   int rotation = 0;
   std::string comment;
   std::string file_size_text;
+  std::string exif_text;  // lines of ExifFactLines
   // The stored code was −1: the picture failed to decode and shows black.
   int failed_mark = 0;
 

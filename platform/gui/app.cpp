@@ -278,6 +278,8 @@ void PumpWaitingMessages() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+bool ModalWindowOpen() { return QApplication::activeModalWidget() != nullptr; }
+
 int AfxWinMain(int argc, char** argv) {
   host::EnsureApplication(argc, argv);
   CWinApp* app = AfxGetApp();

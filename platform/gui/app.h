@@ -261,6 +261,9 @@ void PostQuitMessage(int exit_code);
 // Runs every message waiting (posted messages, pending paints, due timers) and
 // returns when the queue is empty. For tests and for loops that must stay responsive.
 void PumpWaitingMessages();
+// A modal window (a dialog's or a message box's) is open: a handler below it on
+// the stack is waiting for it, so the work it holds must not change meanwhile.
+bool ModalWindowOpen();
 
 // The program's entry: creates the host application for argc/argv, runs
 // InitInstance of the application object, then Run, then ExitInstance.

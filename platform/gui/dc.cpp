@@ -316,9 +316,9 @@ BOOL CDC::LineTo(int x, int y) {
 COLORREF CDC::GetPixel(int x, int y) const {
   DcState& dc = *state_;
   QPoint p = QPoint(x, y) + dc.origin;
-  if (dc.surface == nullptr || !dc.surface->rect().contains(p)) return CLR_INVALID;
+  if (dc.surface == nullptr || !SurfaceRect(*dc.surface).contains(p)) return CLR_INVALID;
   dc.EndPainter();
-  QRgb c = dc.surface->pixel(p);
+  const QRgb c = dc.surface->pixel(DevicePixels(*dc.surface, QRect(p, QSize(1, 1))).topLeft());
   return RGB(static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)));
 }
 
@@ -465,7 +465,7 @@ void OpenOnWindow(DcState& dc, CWnd* wnd) {
   if (state == nullptr || state->surface == nullptr) return;
   dc.wnd = wnd;
   dc.surface = state->surface;
-  dc.clip = dc.surface->rect();
+  dc.clip = SurfaceRect(*dc.surface);
   if (state->font != nullptr && state->font->data() != nullptr) {
     dc.font = state->font->data();
     dc.font_object = state->font;
@@ -483,7 +483,7 @@ CPaintDC::CPaintDC(CWnd* wnd) {
   WndState* state = host::State(wnd);
   if (state == nullptr || state_->surface == nullptr) return;
   // BeginPaint: takes the invalid area, erases it if asked, and clips to it.
-  QRect area = state->invalid.boundingRect() & state_->surface->rect();
+  QRect area = state->invalid.boundingRect() & SurfaceRect(*state_->surface);
   bool erase = state->erase_pending;
   state->invalid = QRegion();
   state->erase_pending = false;

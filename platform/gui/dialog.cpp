@@ -127,10 +127,21 @@ std::function<void(CDialog&)>& ModalDialogObserver() {
   static std::function<void(CDialog&)> observer;
   return observer;
 }
+struct ModalLoopHookPair {
+  std::function<void(CDialog&)> started, ended;
+};
+ModalLoopHookPair& ModalLoopHooks() {
+  static ModalLoopHookPair hooks;
+  return hooks;
+}
 }  // namespace
 
 void SetModalDialogObserver(std::function<void(CDialog& dialog)> observer) {
   ModalDialogObserver() = std::move(observer);
+}
+
+void SetModalLoopHooks(std::function<void(CDialog& dialog)> started, std::function<void(CDialog& dialog)> ended) {
+  ModalLoopHooks() = {std::move(started), std::move(ended)};
 }
 
 int CDialog::DoModal() {
@@ -144,8 +155,13 @@ int CDialog::DoModal() {
     // A dialog whose window a handler destroyed has ended too.
     QObject::connect(outer, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop_ = &loop;
-    if (!ended_) loop.exec(QEventLoop::DialogExec);
+    // Before the loop runs, nothing the dialog queued for itself (a popup's close
+    // on its first paint) can come first: a test sees every modal window here.
+    const ModalLoopHookPair hooks = ModalLoopHooks();
+    if (hooks.started && !ended_) hooks.started(*this);
+    if (!ended_ && IsWindow()) loop.exec(QEventLoop::DialogExec);
     loop_ = nullptr;
+    if (hooks.ended) hooks.ended(*this);
   }
   if (ModalDialogObserver() && IsWindow()) ModalDialogObserver()(*this);
   if (IsWindow()) {

@@ -40,6 +40,11 @@ class CDialog;
 // For tests: called with each modal dialog as it ends, while its controls still
 // show what the user saw; nullptr for none.
 void SetModalDialogObserver(std::function<void(CDialog& dialog)> observer);
+// For tests: started is called with each modal dialog once it is shown with its
+// focus set, just before its modal loop would run (a hook that ends the dialog
+// makes DoModal return without running the loop); ended when its loop is over or
+// was not run, before the dialog closes. nullptr for none.
+void SetModalLoopHooks(std::function<void(CDialog& dialog)> started, std::function<void(CDialog& dialog)> ended);
 
 class CDialog : public CWnd {
  public:

@@ -1,6 +1,7 @@
 #include "platform/gui/drawdib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -62,9 +63,59 @@ BOOL DrawDibDraw(HDRAWDIB hdd, CDC* dc, int dst_x, int dst_y, int dst_w, int dst
   if (state.surface == nullptr) return TRUE;
   QRect target = state.ToClient(QRect(dst_x, dst_y, dst_w, dst_h));
   if (target.isEmpty()) return TRUE;
+
+  std::uint32_t lut[256] = {};
+  for (std::size_t i = 0; i < colors; ++i) {
+    lut[i] = 0xFF000000u | (static_cast<std::uint32_t>(palette[i].rgbRed) << 16) |
+             (static_cast<std::uint32_t>(palette[i].rgbGreen) << 8) | palette[i].rgbBlue;
+  }
+  QImage& surface = *state.surface;
+  const qreal ratio = surface.devicePixelRatio();
+  // A palette picture (a thumbnail) drawn larger than it is, or on a screen
+  // denser than its client pixels, is smoothed: its pixels would show as blocks.
+  if (bpp == 8 && (dst_w * ratio > src_w || dst_h * ratio > src_h)) {
+    const int sx0 = std::clamp(src_x, 0, static_cast<int>(width)), sy0 = std::clamp(src_y, 0, static_cast<int>(height));
+    const int sx1 = std::clamp(src_x + src_w, 0, static_cast<int>(width));
+    const int sy1 = std::clamp(src_y + src_h, 0, static_cast<int>(height));
+    if (sx1 <= sx0 || sy1 <= sy0) return TRUE;
+    QImage source(sx1 - sx0, sy1 - sy0, QImage::Format_RGB32);
+    for (int r = 0; r < source.height(); ++r) {
+      const std::int64_t sy = sy0 + r;
+      const BYTE* row = pixels + (bottom_up ? height - 1 - sy : sy) * stride + sx0;
+      auto* out = reinterpret_cast<std::uint32_t*>(source.scanLine(r));
+      for (int c = 0; c < source.width(); ++c) out[c] = lut[row[c]];
+    }
+    // The part of the picture clamped away keeps its place in the destination.
+    // Scaled here and written as pixels: another device context of the same
+    // window may be painting (the grid's own, around its cells).
+    const qreal scale_x = static_cast<qreal>(dst_w) / src_w * ratio, scale_y = static_cast<qreal>(dst_h) / src_h * ratio;
+    const QPoint place(static_cast<int>(std::lround((dst_x + state.origin.x() + (sx0 - src_x) * scale_x / ratio) * ratio)),
+                       static_cast<int>(std::lround((dst_y + state.origin.y() + (sy0 - src_y) * scale_y / ratio) * ratio)));
+    const QImage scaled = source.scaled(std::max(1, static_cast<int>(std::lround(source.width() * scale_x))),
+                                        std::max(1, static_cast<int>(std::lround(source.height() * scale_y))),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    state.EndPainter();
+    const QRect device = DevicePixels(surface, target) & QRect(place, scaled.size());
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+      std::memcpy(reinterpret_cast<std::uint32_t*>(surface.scanLine(y)) + device.left(),
+                  reinterpret_cast<const std::uint32_t*>(scaled.constScanLine(y - place.y())) + (device.left() - place.x()),
+                  static_cast<std::size_t>(device.width()) * 4);
+    }
+    state.Touch(target);
+    return TRUE;
+  }
   state.EndPainter();  // direct pixel access from here
 
-  const QPoint origin = QPoint(dst_x, dst_y) + state.origin;
+  // Nearest neighbour in the surface's own pixels: a denser screen gets every
+  // one of its pixels from the picture.
+  const QRect client_target = target;
+  target = DevicePixels(surface, target);
+  if (target.isEmpty()) return TRUE;
+  const QPoint origin(static_cast<int>(std::lround((dst_x + state.origin.x()) * ratio)),
+                      static_cast<int>(std::lround((dst_y + state.origin.y()) * ratio)));
+  dst_w = static_cast<int>(std::lround(dst_w * ratio));
+  dst_h = static_cast<int>(std::lround(dst_h * ratio));
   const int bytes_per_pixel = bpp / 8;
   auto& columns = hdd->columns;
   columns.resize(static_cast<std::size_t>(target.width()));
@@ -72,13 +123,6 @@ BOOL DrawDibDraw(HDRAWDIB hdd, CDC* dc, int dst_x, int dst_y, int dst_w, int dst
     std::int64_t sx = SourceIndex(target.left() + c - origin.x(), dst_w, src_x, src_w);
     columns[static_cast<std::size_t>(c)] = (sx < 0 || sx >= width) ? -1 : static_cast<std::int32_t>(sx * bytes_per_pixel);
   }
-  std::uint32_t lut[256] = {};
-  for (std::size_t i = 0; i < colors; ++i) {
-    lut[i] = 0xFF000000u | (static_cast<std::uint32_t>(palette[i].rgbRed) << 16) |
-             (static_cast<std::uint32_t>(palette[i].rgbGreen) << 8) | palette[i].rgbBlue;
-  }
-
-  QImage& surface = *state.surface;
   uchar* surface_bits = surface.bits();
   const qsizetype surface_stride = surface.bytesPerLine();
   std::int64_t previous_sy = -1;
@@ -121,7 +165,7 @@ BOOL DrawDibDraw(HDRAWDIB hdd, CDC* dc, int dst_x, int dst_y, int dst_w, int dst
     previous_sy = sy;
     previous_out = out;
   }
-  state.Touch(target);
+  state.Touch(client_target);
   return TRUE;
 }
 

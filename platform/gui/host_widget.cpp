@@ -18,6 +18,7 @@
 #include "platform/gui/app.h"
 #include "platform/gui/dropfiles.h"
 #include "platform/gui/input.h"
+#include "platform/gui/qt_dc_internal.h"
 
 namespace win {
 
@@ -232,9 +233,14 @@ void host::SyncGeometry(WndState* state) {
   CWnd* wnd = state->wnd;
   QWidget* client = state->client;
   QSize size = client->size();
-  if (state->kind == WindowKind::kSurface && (state->surface == nullptr || state->surface->size() != size)) {
+  const qreal ratio = client->devicePixelRatioF();
+  if (state->kind == WindowKind::kSurface &&
+      (state->surface == nullptr || SurfaceRect(*state->surface).size() != size ||
+       state->surface->devicePixelRatio() != ratio)) {
     // Keep what was drawn where it still fits, as the screen would; the rest is new.
-    auto surface = std::make_shared<QImage>(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const QSize pixels = (QSizeF(size.expandedTo(QSize(1, 1))) * ratio).toSize();
+    auto surface = std::make_shared<QImage>(pixels, QImage::Format_RGB32);
+    surface->setDevicePixelRatio(ratio);
     surface->fill(ToQColor(state->background));
     if (state->surface != nullptr) {
       QPainter p(surface.get());
@@ -365,7 +371,7 @@ void HostWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   WndState* state = wnd_ != nullptr ? host::State(wnd_) : nullptr;
   if (client_ && state != nullptr && state->surface != nullptr) {
-    painter.drawImage(event->rect(), *state->surface, event->rect());
+    painter.drawImage(event->rect(), *state->surface, DevicePixels(*state->surface, event->rect()));
   } else {
     painter.fillRect(event->rect(), palette().window());
   }

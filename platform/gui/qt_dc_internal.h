@@ -19,6 +19,21 @@ struct GdiData {
   QFont font;         // fonts, resolved once
 };
 
+// A window's client surface holds the screen's pixels: on a high-density screen
+// (a device pixel ratio above 1) more than its client pixels, so that text and
+// pictures are drawn at the screen's density. Client pixels are logical; these
+// give the surface's extent in them and a client rectangle in its own pixels.
+inline QRect SurfaceRect(const QImage& surface) {
+  return QRect(QPoint(0, 0), surface.deviceIndependentSize().toSize());
+}
+inline QRect DevicePixels(const QImage& surface, const QRect& client) {
+  const qreal ratio = surface.devicePixelRatio();
+  if (ratio == 1.0) return client;
+  return QRectF(client.x() * ratio, client.y() * ratio, client.width() * ratio, client.height() * ratio)
+      .toAlignedRect()
+      .intersected(surface.rect());
+}
+
 struct DcState {
   CWnd* wnd = nullptr;
   std::shared_ptr<QImage> surface;  // null: drawing does nothing

@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "platform/gui/host_widget.h"
+#include "platform/gui/qt_dc_internal.h"
 #include "platform/gui/wnd.h"
 
 namespace win {
@@ -40,10 +41,11 @@ void CWnd::ScrollWindow(int dx, int dy) {
   WndState* state = state_.get();
   if (state == nullptr || state->surface == nullptr || (dx == 0 && dy == 0)) return;
   QImage& surface = *state->surface;
-  QRect all = surface.rect();
+  QRect all = SurfaceRect(surface);
   QRect moved = all.translated(dx, dy) & all;
   if (!moved.isEmpty()) {
-    QImage copy = surface.copy(moved.translated(-dx, -dy));
+    QImage copy = surface.copy(DevicePixels(surface, moved.translated(-dx, -dy)));
+    copy.setDevicePixelRatio(surface.devicePixelRatio());
     QPainter painter(&surface);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(moved.topLeft(), copy);

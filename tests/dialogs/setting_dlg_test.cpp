@@ -30,6 +30,7 @@ class FakeSettingsHost : public SettingsHost {
   win::COLORREF& SelColor() override { return sel_color; }
   win::COLORREF& BackColor() override { return back_color; }
   void RepaintView() override { ++repaints; }
+  void ReorderFolder() override { ++reorders; }
   void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
   void RaiseFatalError(const std::string& message) override { fatal = message; }
 
@@ -41,6 +42,7 @@ class FakeSettingsHost : public SettingsHost {
   win::COLORREF sel_color = 8421376;
   win::COLORREF back_color = 12043728;
   int repaints = 0;
+  int reorders = 0;
   std::vector<std::string> opened;
   std::string fatal;
 };

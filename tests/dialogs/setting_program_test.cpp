@@ -1,15 +1,20 @@
 // The settings dialog in the running program: a first start without a store
 // opens nothing; setting the folders up there makes the next start open one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/program_windows.h"
 #include "dialogs/setting_dlg.h"
 #include "platform/gui/app.h"
 #include "platform/gui/controls.h"
+#include "platform/profile.h"
 #include "res/control_ids.h"
 #include "tests/support/program_fixture.h"
+#include "tests/thumbs/jpeg_fixture.h"
 
 namespace {
 
@@ -78,6 +83,56 @@ TEST_F(SettingProgramTest, AFolderThatCannotBeMadeEndsTheProgramThroughTheTimer)
   dialog.SetDlgItemText(IDC_SET_THUMB_FOLDER, "C:\\file\\Thumbnails");
   Confirm(dialog);
   EXPECT_EQ(view->pending_fatal_message, "ｻﾑﾈｲﾙﾌｫﾙﾀﾞ C:\\file\\Thumbnails\\z 作成不能");
+}
+
+}  // namespace
+
+namespace {
+
+// "SORT_ORDER" 1: by date taken, a picture without one by its file's time, equal
+// times by name; the check box reorders the open folder and keeps the picture.
+TEST_F(SettingProgramTest, TheDateTakenOrderPutsTheFolderInTheOrderItWasShot) {
+  auto shot = [](const char* date) {
+    jpeg_fixture::CameraFacts camera;
+    camera.date_time_original = date;
+    return jpeg_fixture::CameraExifSegment(camera);
+  };
+  MakeStore();
+  MakePictures("c/Photos", {{"a.jpg", 64, 48, shot("2024:05:03 09:00:00")},
+                            {"b.jpg"},
+                            {"c.jpg", 64, 48, shot("2024:05:01 09:00:00")},
+                            {"d.jpg", 64, 48, shot("2024:05:01 09:00:00")},
+                            {"e.jpg", 64, 48, shot("0000:00:00 00:00:00")}});
+  // b and e have no date: their file times, b before every shot, e after.
+  const struct timespec early[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const struct timespec late[2] = {{2'000'000'000, 0}, {2'000'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (config.root() + "/c/Photos/b.jpg").c_str(), early, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, (config.root() + "/c/Photos/e.jpg").c_str(), late, 0), 0);
+  WriteStandardProfile();
+  Start();
+  TickUntilIdle();
+  auto names = [this] {
+    std::string order;
+    for (int i = 0; i < table().count; ++i) order += table().entries[static_cast<std::size_t>(i)].name;
+    return order;
+  };
+  EXPECT_EQ(names(), "abcde");  // by name, as without the setting
+  view->SelectEntry(0, 1);
+  ASSERT_NE(g_setting_dlg, nullptr);
+  auto by_date = [] { return static_cast<win::CButton*>(g_setting_dlg->GetDlgItem(IDC_SET_SORT_BY_DATE)); };
+  by_date()->Click();
+  TickUntilIdle();
+  EXPECT_EQ(win::GetProfileInt("SETTINGS", "SORT_ORDER", 0), 1u);
+  EXPECT_EQ(names(), "bcdae");
+  EXPECT_EQ(view->CurrentEntryName(), "a");
+  Stop();
+  Start();  // kept for the next start
+  TickUntilIdle();
+  EXPECT_EQ(names(), "bcdae");
+  ASSERT_EQ(by_date()->GetCheck(), win::BST_CHECKED);
+  by_date()->Click();
+  TickUntilIdle();
+  EXPECT_EQ(names(), "abcde");
 }
 
 }  // namespace

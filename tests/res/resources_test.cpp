@@ -27,10 +27,11 @@ TEST_F(ResourcesTest, MenuHasBothPopupsWithTheirItemsInOrder) {
   for (const auto& popup : menu->popups) {
     for (const auto& item : popup.items) ids.push_back(item.id);
   }
-  EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32816, 32824, 0, 32827, 32828, 32829, 57643, 0, 57665, 32826, 32800,
-                                        0, 32817, 32837, 0, 32793, 0, 32798}));
+  EXPECT_EQ(ids, (std::vector<unsigned>{57601, 32816, 32824, 0, 32827, 32828, 32847, 32829, 57643, 0, 57665, 32826,
+                                        32800, 0, 32817, 32837, 0, 32793, 0, 32798}));
   EXPECT_EQ(menu->popups[0].items[0].text, Sjis("ﾌｫﾙﾀﾞを開く(&O)...\tCtrl+O"));
-  EXPECT_EQ(menu->popups[0].items[7].text, Sjis("元に戻す(&Z)\tCtrl+Z"));
+  EXPECT_EQ(menu->popups[0].items[6].text, Sjis("コピー(&C)\tCtrl+C"));
+  EXPECT_EQ(menu->popups[0].items[8].text, Sjis("元に戻す(&Z)\tCtrl+Z"));
   EXPECT_EQ(menu->popups[1].items.back().text, Sjis("ﾍﾙﾌﾟ(&H)...\t [F1]"));
 }
 
@@ -50,8 +51,12 @@ TEST_F(ResourcesTest, AcceleratorTable) {
   EXPECT_EQ(command_of(win::FCONTROL, 'Q'), 32821u);
   EXPECT_EQ(command_of(win::FCONTROL, 'K'), 32793u);
   EXPECT_EQ(command_of(win::FCONTROL, 'Z'), 57643u);
+  EXPECT_EQ(command_of(win::FCONTROL, 'C'), 32847u);
   EXPECT_EQ(command_of(0, 0x70), 32818u);
-  EXPECT_EQ(table->size(), 22u);
+  EXPECT_EQ(table->size(), 23u);
+  // No key is given to two commands.
+  std::set<std::pair<int, int>> keys;
+  for (const win::ACCEL& a : *table) EXPECT_TRUE(keys.insert({a.fVirt, a.key}).second) << a.key;
 }
 
 TEST_F(ResourcesTest, ToolbarsHoldTheirButtonsEachWithItsOwnPicture) {

@@ -26,6 +26,7 @@ struct PictureSpec {
   std::string name;  // with its extension
   int width = 64;
   int height = 48;
+  std::string app1 = {};  // an APP1 segment (EXIF) to write, none when empty
 };
 
 class ProgramFixture : public ::testing::Test {
@@ -43,9 +44,12 @@ class ProgramFixture : public ::testing::Test {
   }
   void MakePictures(const std::string& host_folder, const std::vector<PictureSpec>& pictures) {
     const std::string folder = config.Host(host_folder);
-    for (const PictureSpec& p : pictures)
-      WriteHostFile(folder + "/" + p.name,
-                    jpeg_fixture::EncodeJpeg(p.width, p.height, jpeg_fixture::GradientPicture(p.width, p.height)));
+    for (const PictureSpec& p : pictures) {
+      jpeg_fixture::EncodeOptions options;
+      options.app1 = p.app1;
+      WriteHostFile(folder + "/" + p.name, jpeg_fixture::EncodeJpeg(p.width, p.height,
+                                                                    jpeg_fixture::GradientPicture(p.width, p.height), options));
+    }
   }
   static std::vector<PictureSpec> NumberedPictures(int count) {
     std::vector<PictureSpec> pictures;

@@ -1,61 +1,88 @@
 #include "tests/support/window_driver.h"
 
-#include <QCoreApplication>
-#include <QObject>
-#include <QTimer>
-#include <deque>
-#include <vector>
+#include <cxxabi.h>
+#include <gtest/gtest.h>
 
-#include "platform/gui/qt_window_internal.h"
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <string>
+#include <typeinfo>
+
+#include "platform/cp932.h"
+#include "platform/gui/dialog.h"
+#include "platform/gui/qt_window_internal.h"  // EnsureApplication
 
 namespace mivu_test {
 
-struct WindowDriver::State {
-  // Owns the pending polls: they go with it.
-  QObject context;
-  std::deque<std::function<bool(win::CWnd*)>> steps;
-};
-
 namespace {
 
-constexpr int kPollMs = 1;
+// Long enough for a popup to close by itself (its longest delay is 2 s), short
+// enough that a forgotten window fails the test instead of ctest's timeout.
+constexpr int kUnclaimedWindowMs = 5000;
 
-void Poll(WindowDriver::State* state);
-
-void SchedulePoll(WindowDriver::State* state) {
-  QTimer::singleShot(kPollMs, &state->context, [state] { Poll(state); });
-}
-
-void Poll(WindowDriver::State* state) {
-  // The next poll is a timer of its own, so that it also fires inside a modal
-  // loop that a step opens (a timer never fires inside its own handler).
-  SchedulePoll(state);
-  if (state->steps.empty()) return;
-  const std::vector<win::CWnd*> order = win::host::StackingOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    std::function<bool(win::CWnd*)> step = state->steps.front();
-    state->steps.pop_front();
-    if (step(*it)) return;
-    state->steps.push_front(std::move(step));
-  }
+std::string Describe(win::CDialog& dialog) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(dialog).name(), nullptr, nullptr, &status);
+  std::string text = status == 0 && name ? name : typeid(dialog).name();
+  std::free(name);
+  return text + " \"" + win::Cp932ToUtf8Lossy(dialog.GetWindowText()) + "\"";
 }
 
 }  // namespace
 
+struct WindowDriver::State {
+  std::deque<std::function<bool(win::CWnd*)>> steps;
+  std::string seen;  // every modal window offered, in order
+  std::map<win::CDialog*, std::unique_ptr<QTimer>> watchdogs;  // the open windows no step took
+
+  void Offer(win::CDialog& dialog) {
+    const std::string description = Describe(dialog);
+    seen += (seen.empty() ? "" : ", ") + description;
+    if (!steps.empty()) {
+      // Taken out while it runs, so that a window it opens meets the next step.
+      std::function<bool(win::CWnd*)> step = std::move(steps.front());
+      steps.pop_front();
+      if (step(&dialog)) return;
+      steps.push_front(std::move(step));
+    }
+    auto watchdog = std::make_unique<QTimer>();
+    watchdog->setSingleShot(true);
+    QObject::connect(watchdog.get(), &QTimer::timeout, [this, &dialog, description] {
+      ADD_FAILURE() << "no step took the modal window " << description << " (steps waiting: " << steps.size()
+                    << "; modal windows seen: " << seen << ")";
+      dialog.EndDialog(win::IDCANCEL);
+    });
+    watchdog->start(kUnclaimedWindowMs);
+    watchdogs[&dialog] = std::move(watchdog);
+  }
+  void Closed(win::CDialog& dialog) { watchdogs.erase(&dialog); }
+};
+
 WindowDriver::WindowDriver() : state_(std::make_unique<State>()) {
   win::host::EnsureApplication();
-  // An earlier program of this test process ended with a quit, which makes every
-  // event loop started after it (each modal window's) return at once. Qt clears
-  // it when the application's own loop returns: run that loop once, quitting it.
-  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-  QCoreApplication::exec();
-  SchedulePoll(state_.get());
+  win::SetModalLoopHooks([state = state_.get()](win::CDialog& dialog) { state->Offer(dialog); },
+                         [state = state_.get()](win::CDialog& dialog) { state->Closed(dialog); });
 }
 
-WindowDriver::~WindowDriver() = default;
+WindowDriver::~WindowDriver() {
+  win::SetModalLoopHooks(nullptr, nullptr);
+  if (!state_->steps.empty()) {
+    ADD_FAILURE() << state_->steps.size() << " step(s) never found their window (modal windows seen: "
+                  << (state_->seen.empty() ? "none" : state_->seen) << ")";
+  }
+}
 
 void WindowDriver::Then(std::function<bool(win::CWnd*)> step) { state_->steps.push_back(std::move(step)); }
 
 int WindowDriver::pending() const { return static_cast<int>(state_->steps.size()); }
+
+int WindowDriver::DropPending() {
+  const int dropped = pending();
+  state_->steps.clear();
+  return dropped;
+}
 
 }  // namespace mivu_test

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -82,6 +83,66 @@ std::string ExifSegment(int orientation, bool big_endian) {
   put16(0x0128), put16(3), put32(1), put16(2), put16(0);
   put32(0);  // no next directory
   return bytes;
+}
+
+std::string CameraExifSegment(const CameraFacts& facts, bool big_endian) {
+  struct Entry {
+    unsigned tag, type;
+    std::uint32_t count;
+    std::string data;  // the value's bytes, in the block's byte order
+  };
+  auto u16 = [big_endian](unsigned v) {
+    std::string b(2, '\0');
+    b[big_endian ? 0 : 1] = static_cast<char>(v >> 8);
+    b[big_endian ? 1 : 0] = static_cast<char>(v & 0xFF);
+    return b;
+  };
+  auto u32 = [&](std::uint32_t v) { return big_endian ? u16(v >> 16) + u16(v & 0xFFFF) : u16(v & 0xFFFF) + u16(v >> 16); };
+  auto text = [](unsigned tag, const std::string& value) {
+    return Entry{tag, 2, static_cast<std::uint32_t>(value.size() + 1), value + std::string(1, '\0')};
+  };
+  auto rational = [&](unsigned tag, unsigned n, unsigned d) { return Entry{tag, 5, 1, u32(n) + u32(d)}; };
+  std::vector<Entry> first, exif;
+  if (!facts.maker.empty()) first.push_back(text(0x010F, facts.maker));
+  if (!facts.model.empty()) first.push_back(text(0x0110, facts.model));
+  if (!facts.date_time.empty()) first.push_back(text(0x0132, facts.date_time));
+  if (facts.exposure_denominator) exif.push_back(rational(0x829A, facts.exposure_numerator, facts.exposure_denominator));
+  if (facts.f_number_denominator) exif.push_back(rational(0x829D, facts.f_number_numerator, facts.f_number_denominator));
+  if (facts.iso) exif.push_back(Entry{0x8827, 3, 1, u16(facts.iso)});
+  if (!facts.date_time_original.empty()) exif.push_back(text(0x9003, facts.date_time_original));
+  if (facts.focal_denominator) exif.push_back(rational(0x920A, facts.focal_numerator, facts.focal_denominator));
+  if (facts.pixel_width) exif.push_back(Entry{0xA002, 4, 1, u32(facts.pixel_width)});
+  if (facts.pixel_height) exif.push_back(Entry{0xA003, 3, 1, u16(facts.pixel_height)});
+  if (!facts.lens.empty()) exif.push_back(text(0xA434, facts.lens));
+  // The first directory at 8, its pointer to the EXIF directory last; each
+  // directory's values longer than four bytes follow it.
+  const std::uint32_t first_size = static_cast<std::uint32_t>(2 + (first.size() + 1) * 12 + 4);
+  std::string tiff = (big_endian ? "MM" : "II") + u16(42) + u32(8);
+  auto directory = [&](const std::vector<Entry>& entries, std::uint32_t at, std::uint32_t size) {
+    std::string head = u16(static_cast<unsigned>(entries.size())), values;
+    for (const Entry& e : entries) {
+      std::string value = e.data;
+      if (value.size() > 4) {
+        const std::uint32_t offset = at + size + static_cast<std::uint32_t>(values.size());
+        values += value;
+        value = u32(offset);
+      }
+      value.resize(4, '\0');
+      head += u16(e.tag) + u16(e.type) + u32(e.count) + value;
+    }
+    return std::make_pair(head, values);
+  };
+  std::uint32_t values_size = 0;
+  for (const Entry& e : first)
+    if (e.data.size() > 4) values_size += static_cast<std::uint32_t>(e.data.size());
+  const std::uint32_t exif_at = 8 + first_size + values_size;
+  std::vector<Entry> with_pointer = first;
+  with_pointer.push_back(Entry{0x8769, 4, 1, u32(exif_at)});
+  auto [first_head, first_values] = directory(with_pointer, 8, first_size);
+  tiff += first_head + u32(0) + first_values;
+  auto [exif_head, exif_values] = directory(exif, exif_at, static_cast<std::uint32_t>(2 + exif.size() * 12 + 4));
+  tiff += exif_head + u32(0) + exif_values;
+  return std::string("Exif\0\0", 6) + tiff;
 }
 
 std::vector<unsigned char> GradientPicture(int width, int height) {

@@ -24,6 +24,21 @@ std::string EncodeJpeg(int width, int height, const std::vector<unsigned char>& 
 // Orientation tag with this value, in Intel (II) or Motorola (MM) byte order.
 std::string ExifSegment(int orientation, bool big_endian = false);
 
+// What a camera writes into its EXIF block; empty texts and zero numbers are left out.
+struct CameraFacts {
+  std::string maker, model, lens;
+  std::string date_time, date_time_original;  // "YYYY:MM:DD HH:MM:SS"
+  unsigned exposure_numerator = 0, exposure_denominator = 0;
+  unsigned f_number_numerator = 0, f_number_denominator = 0;
+  unsigned focal_numerator = 0, focal_denominator = 0;
+  unsigned iso = 0;
+  unsigned pixel_width = 0, pixel_height = 0;
+};
+
+// An APP1 "Exif" block as a camera writes it: the maker, model and date in the
+// first directory, the rest in the EXIF directory it points to.
+std::string CameraExifSegment(const CameraFacts& facts, bool big_endian = false);
+
 // A width × height RGB picture with smooth gradients and some detail.
 std::vector<unsigned char> GradientPicture(int width, int height);
 

@@ -1,6 +1,8 @@
 // Ctrl+Z in the real program: dropped pictures taken back, the grid following,
 // the menu item greyed when nothing is left, and the journal kept over a restart.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -228,6 +230,42 @@ TEST_F(UndoProgramTest, TakingBackAParkedPictureInTheScrapbookDropsItThere) {
   EXPECT_EQ(EntryNames(), "");
   EXPECT_FALSE(fs::exists(src));
   EXPECT_TRUE(fs::exists(config.Host("c/Photos") + "/p01.jpg"));
+}
+
+// Ctrl+C copies to the destination with the move's guarantees and leaves the
+// picture; Ctrl+Z takes back only the copy it made.
+TEST_F(UndoProgramTest, ACopyToTheDestinationLeavesThePictureAndCtrlZRemovesOnlyThatCopy) {
+  StartOnPhotos(3);
+  const auto photos_before = Snapshot("c/Photos");
+  choose = config.Host("c/Sorted");
+  mivu_test::PressCtrlLetter(view, 'C');  // the first one asks for the destination
+  TickUntilIdle();
+  EXPECT_TRUE(Snapshot("c/Sorted").empty());
+  Select("p01");
+  mivu_test::PressCtrlLetter(view, 'C');
+  TickUntilIdle();
+  Select("p02");
+  mivu_test::PressCtrlLetter(view, 'C');
+  TickUntilIdle();
+  EXPECT_EQ(Snapshot("c/Photos"), photos_before);  // left in place
+  EXPECT_EQ(EntryNames(), "p00 p01 p02 ");
+  const auto sorted = Snapshot("c/Sorted");
+  ASSERT_EQ(sorted.size(), 2u);
+  EXPECT_EQ(sorted.at("p01.jpg"), photos_before.at("p01.jpg"));  // the same bytes and time
+  EXPECT_EQ(Times("C:\\Sorted\\p02.jpg"), Times("C:\\Photos\\p02.jpg"));
+
+  // Changed since (same size, another time): refused and kept, the copy before is next.
+  const std::string changed = config.Host("c/Sorted") + "/p02.jpg";
+  const struct timespec later[2] = {{1'900'000'000, 0}, {1'900'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), later, 0), 0);
+  ExpectPopup();
+  PressUndo();
+  EXPECT_EQ(popups.size(), 1u);
+  EXPECT_TRUE(fs::exists(changed));
+  PressUndo();
+  EXPECT_FALSE(fs::exists(config.Host("c/Sorted") + "/p01.jpg"));
+  EXPECT_EQ(Snapshot("c/Photos"), photos_before);
+  EXPECT_FALSE(UndoEnabled());
 }
 
 }  // namespace

@@ -353,6 +353,27 @@ TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
   EXPECT_EQ(first_argument, config.root() + "/c/My Photos/a b.jpg" + std::string(1, '\0'));
 }
 
+TEST_F(ImageInfoProgramTest, TheDetailsAndTheStatusLineTellWhenAndWithWhatItWasTaken) {
+  jpeg_fixture::CameraFacts camera;
+  camera.model = "DSC-RX100";
+  camera.date_time_original = "2024:05:01 10:20:30";
+  camera.iso = 125;
+  StartOnPhotos({{"a.jpg", 64, 48, jpeg_fixture::CameraExifSegment(camera)}, {"b.jpg"}});
+  view->SelectEntry(0, 1);
+  EXPECT_EQ(StatusText(), "*   1/   2  ...  a.jpg  撮影 2024/05/01 10:20:30");
+  view->SelectEntry(1, 1);
+  EXPECT_EQ(StatusText(), "*   2/   2  ...  b.jpg");
+  std::vector<std::string> shown;
+  for (int index : {0, 1}) {
+    ThenDetails([&shown](CImageInfoDlg& d) {
+      shown.push_back(d.GetDlgItemText(IDC_INFO_EXIF));
+      d.EndDialog(win::IDCANCEL);
+    });
+    RightClick(index);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"撮影：2024/05/01 10:20:30  DSC-RX100\nISO 125", "撮影情報（EXIF）はありません"}));
+}
+
 TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   StartOnPhotos({{"a.jpg"}});
   Entry(0).thumbnail_made = 0;
@@ -363,6 +384,7 @@ TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   });
   RightClick(0);
   EXPECT_EQ(opened, 0);
+  EXPECT_EQ(windows.DropPending(), 1);
 }
 
 }  // namespace

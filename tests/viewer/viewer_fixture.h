@@ -46,6 +46,7 @@ class CSettingDlgStandIn : private SettingsHost {
   win::COLORREF& SelColor() override { return colour_; }
   win::COLORREF& BackColor() override { return colour_; }
   void RepaintView() override {}
+  void ReorderFolder() override {}
   void OpenFolder(const std::string&) override {}
   void RaiseFatalError(const std::string&) override {}
   std::string text_;

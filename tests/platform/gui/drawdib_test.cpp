@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <vector>
 
@@ -105,7 +107,9 @@ TEST_P(DrawDibTest, BottomUpRowsShowTopRowFirst) {
   EXPECT_EQ(dc.GetPixel(5, 8), kGrey);
 }
 
-TEST_P(DrawDibTest, StretchesNearestNeighbourFromASourceRectangleWithItsOriginTopLeft) {
+// Enlarged, a palette picture (a thumbnail) is smoothed; pictures of more bits
+// (the picture window's) keep their pixels, nearest neighbour.
+TEST_P(DrawDibTest, StretchesFromASourceRectangleWithItsOriginTopLeft) {
   int bits = GetParam();
   Dib dib = MakeDib(bits);
   Surface s;
@@ -113,7 +117,24 @@ TEST_P(DrawDibTest, StretchesNearestNeighbourFromASourceRectangleWithItsOriginTo
   // The right half of the top row (2 × 1 pixels) blown up three times.
   ASSERT_TRUE(win::DrawDibDraw(hdd, &dc, 0, 0, 6, 3, dib.header(), PixelsOf(dib, bits), 2, 0, 2, 1, 0));
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(dc.GetPixel(x, y), kPicture[0][2 + x / 3]) << x << "," << y;
+    for (int x = 0; x < 6; ++x) {
+      // The centre of each block is its source pixel's centre, smoothed or not.
+      if (bits != 8) {
+        EXPECT_EQ(dc.GetPixel(x, y), kPicture[0][2 + x / 3]) << x << "," << y;
+      } else if (x % 3 == 1) {
+        // The filter's fixed-point arithmetic may round a channel by one.
+        const COLORREF shown = dc.GetPixel(x, y), source = kPicture[0][2 + x / 3];
+        for (int shift : {0, 8, 16})
+          EXPECT_LE(std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((source >> shift) & 0xFF)), 1)
+              << x << "," << y;
+      }
+    }
+  }
+  if (bits == 8) {
+    // Where the two pixels meet: between the two, neither of them.
+    ASSERT_NE(kPicture[0][2], kPicture[0][3]);
+    EXPECT_NE(dc.GetPixel(2, 1), kPicture[0][2]);
+    EXPECT_NE(dc.GetPixel(3, 1), kPicture[0][3]);
   }
   // Shrunk to 2 × 1: the pixel under each destination pixel's centre, no blending.
   ASSERT_TRUE(win::DrawDibDraw(hdd, &dc, 10, 10, 2, 1, dib.header(), PixelsOf(dib, bits), 0, 0, 4, 2, 0));
