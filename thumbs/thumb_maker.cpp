@@ -21,7 +21,9 @@ constexpr char kRemoveAndRetry[] = "取り除いてから再実行してくだ�
 // did not complete.
 bool CreateMarker(const std::string& marker_path) {
   win::CFile marker;
-  if (!marker.Open(marker_path.c_str(), win::CFile::modeCreate | win::CFile::modeWrite)) return false;
+  if (!marker.Open(marker_path.c_str(),
+                   win::CFile::modeCreate | win::CFile::modeWrite | win::CFile::modeExactName))
+    return false;
   marker.Close();
   return true;
 }
@@ -61,7 +63,7 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
   const std::string marker_path = thumbnail_path + kMarkerSuffix;
 
   // An earlier attempt on this picture did not finish: do not decode it again.
-  if (win::_access(marker_path.c_str(), 0) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
+  if (win::AccessExactName(marker_path.c_str()) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
 
   const bool marked = CreateMarker(marker_path);
   win::SIZE full_size, decoded_size;
@@ -73,13 +75,13 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
     if (!marked) return MakePlaceholder(jpeg_path, thumbnail_path);
     // A picture moved or deleted since it was listed is not broken: nothing to make.
     if (win::_access(jpeg_path, 0) != 0) {
-      win::_unlink(marker_path.c_str());
+      win::UnlinkExactName(marker_path.c_str());
       return ThumbResult::kNotWritten;
     }
     host_->SetPendingFatalMessage(BrokenPictureMessage(jpeg_path));
     return ThumbResult::kDecodeFailed;
   }
-  if (marked) win::_unlink(marker_path.c_str());
+  if (marked) win::UnlinkExactName(marker_path.c_str());
 
   full_width_ = full_size.cx;
   full_height_ = full_size.cy;
@@ -98,7 +100,7 @@ ThumbResult CThumbMaker::MakePlaceholder(const char* jpeg_path, const std::strin
   current_width_ = kThumbSize;
   current_height_ = kThumbSize;
   std::fill_n(picture_.begin(), kThumbPixelBytes * 3, 0);
-  win::_unlink((thumbnail_path + kMarkerSuffix).c_str());
+  win::UnlinkExactName((thumbnail_path + kMarkerSuffix).c_str());
   return QuantizeAndWrite(jpeg_path, thumbnail_path, true);
 }
 
@@ -156,11 +158,14 @@ int CThumbMaker::WriteThumbnailBmp(const char* jpeg_path, const char* thumbnail_
   {
     win::CFile out;
     // A missing store folder or a name the file system refuses: nothing is written.
-    if (!out.Open(thumbnail_path, win::CFile::modeCreate | win::CFile::modeWrite)) return 0;
+    // Under exactly its own name: "A-kqb.bmp" looked up by letter case could be
+    // "a-kqb.bmp", the thumbnail of a.jpg beside A.JPG, with its comment.
+    if (!out.Open(thumbnail_path, win::CFile::modeCreate | win::CFile::modeWrite | win::CFile::modeExactName))
+      return 0;
     if (!out.Write(file.data(), static_cast<win::UINT>(file.size()))) {
       // A full disk: a partial file would only be read back as no thumbnail.
       out.Close();
-      win::_unlink(thumbnail_path);
+      win::UnlinkExactName(thumbnail_path);
       return 0;
     }
     out.Close();
