@@ -26,7 +26,11 @@ int AskYesNoF(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message_box_buffer, sizeof message_box_buffer, format, args);
   va_end(args);
-  return win::AfxMessageBox(message_box_buffer, win::MB_YESNO) == win::IDYES ? 1 : 0;
+  // What it asks may not be undone: Enter alone must not say Yes.
+  return win::AfxMessageBox(message_box_buffer, win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2) ==
+                 win::IDYES
+             ? 1
+             : 0;
 }
 
 void SetStatusText(const char* format, ...) {

@@ -19,7 +19,8 @@ constexpr int kFormatBufferSize = 1024;
 
 // Formats into its buffer and shows it in an OK message box with the application's title.
 void MessageBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Formats into its buffer and asks it in a Yes/No message box; 1 when the answer is Yes.
+// Formats into its buffer and asks it in a Yes/No message box whose default is No;
+// 1 when the answer is Yes.
 int AskYesNoF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into its buffer and returns it; valid until the next call, so callers copy it.
 const char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -26,7 +26,7 @@ std::map<std::string, Identity> Pictures(const FolderTable& table) {
   std::map<std::string, Identity> pictures;
   for (int i = 0; i < table.count; ++i) {
     const ImageEntry& entry = table.entries[static_cast<std::size_t>(i)];
-    pictures.emplace(entry.name, Identity{entry.size, entry.modification_time});
+    pictures.emplace(EntryFileName(entry), Identity{entry.size, entry.modification_time});
   }
   return pictures;
 }
@@ -34,7 +34,7 @@ std::map<std::string, Identity> Pictures(const FolderTable& table) {
 }  // namespace
 
 bool SyncFolderWithDisk(FolderTable& table, const StoreSettings& settings, void (*order)(FolderTable& table),
-                        const std::string& current_name, int* current) {
+                        const std::string& current_file_name, int* current) {
   FolderTable fresh;
   fresh.open_folder = table.open_folder;
   fresh.local_store = table.local_store;
@@ -45,12 +45,13 @@ bool SyncFolderWithDisk(FolderTable& table, const StoreSettings& settings, void 
   if (Pictures(fresh) == Pictures(table)) return false;
 
   std::map<std::string, int> old_index;
-  for (int i = 0; i < table.count; ++i) old_index.emplace(table.entries[static_cast<std::size_t>(i)].name, i);
+  for (int i = 0; i < table.count; ++i) old_index.emplace(EntryFileName(table.entries[static_cast<std::size_t>(i)]), i);
   *current = -1;
   for (int i = 0; i < fresh.count; ++i) {
     ImageEntry& entry = fresh.entries[static_cast<std::size_t>(i)];
-    if (entry.name == current_name) *current = i;
-    const auto found = old_index.find(entry.name);
+    const std::string file_name = EntryFileName(entry);
+    if (file_name == current_file_name) *current = i;
+    const auto found = old_index.find(file_name);
     if (found == old_index.end()) continue;
     ImageEntry& old = table.entries[static_cast<std::size_t>(found->second)];
     // Written over since: its thumbnail and date are those of the new file.

@@ -11,6 +11,8 @@
 // any order: the program's own moves have changed the table already), nothing
 // changes and the result is false. Otherwise the table becomes the new listing,
 // each unchanged picture keeping its entry (its loaded thumbnail, its date
-// taken), and *current is the index of current_name in it, or -1 when it is gone.
+// taken), and *current is the index of current_file_name in it, or -1 when it
+// is gone. Pictures are told apart by their whole file names, letter case and
+// extension included (a.jpg, a.JPG and a.jpeg are three).
 bool SyncFolderWithDisk(FolderTable& table, const StoreSettings& settings, void (*order)(FolderTable& table),
-                        const std::string& current_name, int* current);
+                        const std::string& current_file_name, int* current);

@@ -1,8 +1,8 @@
 #include "folder/folder_table.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -57,6 +57,7 @@ void ClearEntry(FolderTable& table, int index) {
   entry.info_trailer = nullptr;
   entry.thumbnail_made = 0;
   entry.thumbnail_tried = 0;
+  entry.case_twin = 0;
   entry.size = 0;
   entry.last_drawn = 0;
   entry.taken.clear();

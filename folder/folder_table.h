@@ -40,6 +40,10 @@ struct ImageEntry {
   // again only once.
   int thumbnail_tried = 0;
   int removable_store = 0;  // the thumbnail found lies on a removable drive
+  // Another file of the folder has this one's name but for letter case (a.jpg
+  // beside A.JPG): their thumbnails' names differ only in case, so this one's
+  // thumbnail is found under exactly its own name, never the other's.
+  int case_twin = 0;
   std::time_t creation_time = 0;
   std::time_t modification_time = 0;
   win::LONG size = 0;

@@ -18,7 +18,8 @@ void FillFromStatus(FolderTable& table, const StoreSettings& settings, const win
   entry.modification_time = status.m_mtime;
   entry.size = status.m_size;
   ThumbTag(entry.size, entry.creation_time, entry.tag);
-  entry.thumbnail_made = IsThumbnailCurrent(GetThumbnailPath(table, settings, entry), entry.modification_time);
+  entry.thumbnail_made = IsThumbnailCurrent(GetThumbnailPath(table, settings, entry), entry.modification_time,
+                                            entry.case_twin != 0);
 }
 
 void CopyName(char (&target)[kMaxNameBytes + 1], const char* source, std::size_t length) {
@@ -41,12 +42,18 @@ void LoadFolder(FolderTable& table, const StoreSettings& settings, FolderLoadLis
   });
 
   int count = 0;
-  for (const win::FoundFile& file : found) {
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const win::FoundFile& file = found[i];
     const std::optional<PictureName> parts = SplitPictureName(file.name);
     if (!parts) continue;
     ImageEntry& entry = table.entries[static_cast<std::size_t>(count)];
     CopyName(entry.name, parts->base.data(), parts->base.size());
     SetEntryExtension(entry, *parts, file.name);
+    // Names equal but for case lie side by side in this order.
+    const auto same_but_case = [&found, &file](std::size_t other) {
+      return other < found.size() && win::_stricmp(found[other].name.c_str(), file.name.c_str()) == 0;
+    };
+    entry.case_twin = (i > 0 && same_but_case(i - 1)) || same_but_case(i + 1) ? 1 : 0;
     FillFromStatus(table, settings, file.status, entry);
     ++count;
   }
@@ -79,6 +86,12 @@ int AppendEntry(FolderTable& table, const StoreSettings& settings, const char* f
   CopyName(entry.name, parts->base.data(), parts->base.size());
   SetEntryExtension(entry, *parts, file_name);
   entry.thumbnail_made = 0;
+  entry.case_twin = 0;
+  for (int i = 0; i < index; ++i) {
+    ImageEntry& other = table.entries[static_cast<std::size_t>(i)];
+    if (win::_stricmp(EntryFileName(other).c_str(), EntryFileName(entry).c_str()) == 0)
+      other.case_twin = entry.case_twin = 1;
+  }
   win::CFileStatus status;
   if (!win::CFile::GetStatus((table.open_folder + "\\" + EntryFileName(entry)).c_str(), status)) {
     ClearEntry(table, index);

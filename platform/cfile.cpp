@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "platform/abandoned_file.h"
-#include "platform/host_files.h"
 #include "platform/drives.h"
+#include "platform/host_files.h"
 
 namespace win {
 
@@ -76,7 +76,8 @@ CFile::~CFile() { Close(); }
 BOOL CFile::Open(const char* path, UINT flags) {
   Close();
   if (path == nullptr) return FALSE;
-  const std::optional<std::string> host = ToHostPath(path);
+  const std::optional<std::string> host =
+      (flags & modeExactName) ? HostPathWithExactName(path) : ToHostPath(path);
   if (!host) return FALSE;
   std::optional<FolderNameChange> change;
   if (flags & (modeCreate | modeCreateExclusive)) change.emplace(*host);

@@ -38,6 +38,9 @@ class CFile {
     // Our extension: with modeCreate, fail when the file already exists. The
     // file stays locked while open, so that RemoveAbandonedFile leaves it alone.
     modeCreateExclusive = 0x10000,
+    // Our extension: the file of exactly this name, never one whose name differs
+    // only in letter case (the thumbnail of A.JPG is not the one of a.jpg).
+    modeExactName = 0x20000,
   };
   enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
 

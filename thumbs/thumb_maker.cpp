@@ -19,7 +19,9 @@ constexpr char kMarkerSuffix[] = ".Failed";
 // did not complete.
 bool CreateMarker(const std::string& marker_path) {
   win::CFile marker;
-  if (!marker.Open(marker_path.c_str(), win::CFile::modeCreate | win::CFile::modeWrite)) return false;
+  if (!marker.Open(marker_path.c_str(),
+                   win::CFile::modeCreate | win::CFile::modeWrite | win::CFile::modeExactName))
+    return false;
   marker.Close();
   return true;
 }
@@ -57,7 +59,7 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
   if (!win::StaysOnRemovableDrive(thumbnail_path.c_str())) return ThumbResult::kNotWritten;
 
   // An earlier attempt on this picture did not finish: do not decode it again.
-  if (win::_access(marker_path.c_str(), 0) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
+  if (win::AccessExactName(marker_path.c_str()) == 0) return MakePlaceholder(jpeg_path, thumbnail_path);
 
   const bool marked = CreateMarker(marker_path);
   win::SIZE full_size, decoded_size;
@@ -67,7 +69,7 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
                               seed ? &exif_orientation : nullptr)) {
     // A picture moved or deleted since it was listed is not broken: nothing to make.
     if (win::_access(jpeg_path, 0) != 0) {
-      if (marked) win::_unlink(marker_path.c_str());
+      if (marked) win::UnlinkExactName(marker_path.c_str());
       return ThumbResult::kNotWritten;
     }
     // The decoder came back with an error: the placeholder the next attempt would
@@ -76,7 +78,7 @@ ThumbResult CThumbMaker::MakeThumbnail(const char* jpeg_path, const char* relati
     const ThumbResult placeholder = MakePlaceholder(jpeg_path, thumbnail_path);
     return placeholder == ThumbResult::kPlaceholder ? ThumbResult::kBroken : placeholder;
   }
-  if (marked) win::_unlink(marker_path.c_str());
+  if (marked) win::UnlinkExactName(marker_path.c_str());
 
   full_width_ = full_size.cx;
   full_height_ = full_size.cy;
@@ -95,7 +97,7 @@ ThumbResult CThumbMaker::MakePlaceholder(const char* jpeg_path, const std::strin
   current_width_ = kThumbSize;
   current_height_ = kThumbSize;
   std::fill_n(picture_.begin(), kThumbPixelBytes * 3, 0);
-  win::_unlink((thumbnail_path + kMarkerSuffix).c_str());
+  win::UnlinkExactName((thumbnail_path + kMarkerSuffix).c_str());
   return QuantizeAndWrite(jpeg_path, thumbnail_path, true);
 }
 

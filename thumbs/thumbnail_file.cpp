@@ -220,7 +220,9 @@ bool PutNewThumbnailFile(const char* path, const std::string& bytes, const char*
   }
   // Named while still held, so that no sweep can take it first. A stale
   // thumbnail of the name (another picture's, or a cut one) gives way.
-  if (written && win::rename(temporary.c_str(), path) != 0)
+  // Under exactly its own name: "A-kqb.bmp" looked up by letter case could be
+  // "a-kqb.bmp", the thumbnail of a.jpg beside A.JPG, with its comment.
+  if (written && win::RenameExactName(temporary.c_str(), path) != 0)
     written = errno == EEXIST && win::ReplaceFileA(path, temporary.c_str());
   out.Close();
   if (!written) win::_unlink(temporary.c_str());

@@ -12,7 +12,10 @@
 
 namespace {
 
-bool FileExists(const std::string& path) { return win::_access(path.c_str(), 0) == 0; }
+// A case twin's thumbnail only under exactly its own name.
+bool FileExists(const std::string& path, const ImageEntry& entry) {
+  return (entry.case_twin ? win::AccessExactName(path.c_str()) : win::_access(path.c_str(), 0)) == 0;
+}
 
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
@@ -52,7 +55,8 @@ std::string ThumbnailRelativeName(const ImageEntry& entry) {
   return ThumbnailRelativeName(entry.name, entry.tag, entry.extension);
 }
 
-int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime) {
+int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime, bool exact_name) {
+  if (exact_name && win::AccessExactName(thumbnail_path.c_str()) != 0) return 0;
   win::CFileStatus status;
   if (!win::CFile::GetStatus(thumbnail_path.c_str(), status)) return 0;
   // A folder, or a file of a length no thumbnail has (one cut by a killed
@@ -71,7 +75,7 @@ std::string GetThumbnailPath(const FolderTable& table, const StoreSettings& sett
   if (settings.scrapbook_shown) {
     if (const char origin = OriginDriveLetter(settings, entry)) {
       std::string path = LocalStorePath(origin, entry);
-      if (FileExists(path)) {
+      if (FileExists(path, entry)) {
         entry.removable_store = IsRemovable(DriveRoot(origin)) ? 1 : 0;
         return path;
       }
@@ -80,7 +84,7 @@ std::string GetThumbnailPath(const FolderTable& table, const StoreSettings& sett
 
   if (table.local_store && !table.open_folder.empty()) {
     std::string path = LocalStorePath(table.open_folder[0], entry);
-    if (FileExists(path)) {
+    if (FileExists(path, entry)) {
       entry.removable_store = 1;
       return path;
     }

@@ -33,8 +33,9 @@ std::string ThumbnailRelativeName(const char* name, const char* tag,
 std::string ThumbnailRelativeName(const ImageEntry& entry);
 
 // 1 when the file at thumbnail_path exists, has a length a thumbnail can have,
-// and its modification time is within the tolerance of jpeg_mtime.
-int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime);
+// and its modification time is within the tolerance of jpeg_mtime. exact_name:
+// only a file of exactly that name counts (the entry is a case twin).
+int IsThumbnailCurrent(const std::string& thumbnail_path, std::time_t jpeg_mtime, bool exact_name = false);
 
 // The full path of the entry's thumbnail: its origin's local store when the
 // scrapbook is shown, else the open folder's local store, else the main store.

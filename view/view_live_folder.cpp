@@ -23,7 +23,7 @@ void CMivuView::FollowFolderChanges() {
   if (!folder_changed_ || win::ModalWindowOpen()) return;
   folder_changed_ = false;
   FolderTable& t = table();
-  const std::string current_name = CurrentEntryName();
+  const std::string current_name = CurrentEntryFileName();
   const int old_current = current_entry;
   int current = -1;
   if (!SyncFolderWithDisk(t, GetDocument()->store_settings(), SortByDateTaken() ? OrderByDateTaken : nullptr,
@@ -39,7 +39,7 @@ void CMivuView::FollowFolderChanges() {
   scroll_position = GetScrollPosition();
   SetAutoPlayRange(0, t.count - 1);
   SetStatusText("%s", CurrentEntryStatus().c_str());
-  if (g_image_shown && CurrentEntryName() != current_name) full_image_request = 1;
+  if (g_image_shown && CurrentEntryFileName() != current_name) full_image_request = 1;
   repaint_all = 1;
   Invalidate(win::TRUE);
   OrderMissingThumbnails();

@@ -147,7 +147,7 @@ void CMivuView::ResumeThumbnailCreation() {
     ImageEntry& entry = t.entries[static_cast<std::size_t>(i)];
     if (entry.thumbnail_made) continue;
     // Made meanwhile by the bulk creation: painting reads it.
-    if (IsThumbnailCurrent(doc->GetThumbnailPath(entry), entry.modification_time))
+    if (IsThumbnailCurrent(doc->GetThumbnailPath(entry), entry.modification_time, entry.case_twin != 0))
       entry.thumbnail_made = 1;
     else
       t.missing_thumbnails = 1;  // the next full paint orders it again

@@ -246,8 +246,11 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
   if ((type & 0x0F) == MB_OKCANCEL) box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   else if ((type & 0x0F) == MB_YESNO) box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
   else box.setStandardButtons(QMessageBox::Ok);
+  if ((type & 0x0F00) == MB_DEFBUTTON2 && (type & 0x0F) == MB_YESNO) box.setDefaultButton(QMessageBox::No);
+  if ((type & 0x0F00) == MB_DEFBUTTON2 && (type & 0x0F) == MB_OKCANCEL) box.setDefaultButton(QMessageBox::Cancel);
   if ((type & 0xF0) == MB_ICONEXCLAMATION) box.setIcon(QMessageBox::Warning);
   else if ((type & 0xF0) == MB_ICONINFORMATION) box.setIcon(QMessageBox::Information);
+  else if ((type & 0xF0) == MB_ICONQUESTION) box.setIcon(QMessageBox::Question);
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;

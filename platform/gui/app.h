@@ -34,6 +34,9 @@ constexpr UINT MB_OKCANCEL = 0x0001;
 constexpr UINT MB_YESNO = 0x0004;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONINFORMATION = 0x0040;
+constexpr UINT MB_ICONQUESTION = 0x0020;
+// The second button (No, Cancel) is the default one: Enter does not say Yes.
+constexpr UINT MB_DEFBUTTON2 = 0x0100;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;

@@ -466,4 +466,15 @@ TEST_F(TakeBackTest, AJournalThatCannotBeWrittenIsToldOnceAndStopsNoMove) {
   for (const char* name : {"1", "2", "3"}) EXPECT_TRUE(fs::exists(Host(std::string("Sorted/") + name + ".jpg")));
 }
 
+TEST_F(TakeBackTest, APictureChangedSinceIsNotTakenBackEvenWithItsSizeKept) {
+  MakePicture("C:\\Photos\\x.jpg", "before", 1'000'000'001);
+  Move("C:\\Photos", "C:\\Sorted", "x.jpg");
+  // Edited in place to the same length: only its time tells.
+  MakePicture("C:\\Sorted\\x.jpg", "edited", 1'000'000'101);
+  EXPECT_EQ(TakeBackNewestAction(ProgramUndoJournal(), host_), 0);
+  ASSERT_EQ(host_.refusals.size(), 1u);
+  EXPECT_EQ(ReadHostFile(Host("Sorted/x.jpg")), "edited");
+  EXPECT_FALSE(fs::exists(Host("Photos/x.jpg")));
+}
+
 }  // namespace

@@ -185,6 +185,31 @@ TEST_F(LoadFolderTest, JpegAndJpeFilesAreListedBesideJpgFilesEachWithItsOwnThumb
   EXPECT_EQ(AppendEntry(*table_, settings_, "d.jpx", view_), 0);
 }
 
+TEST_F(LoadFolderTest, TwoCopiesWhoseNamesDifferOnlyInCaseEachFindOnlyTheirOwnThumbnail) {
+  // The same size and time: the same tag, thumbnail names equal but for case.
+  MakeHostFile(Pictures() + "/a.jpg", 10);
+  MakeHostFile(Pictures() + "/A.JPG", 10);
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, 2);
+  ASSERT_STREQ(table_->entries[0].tag, table_->entries[1].tag);
+  const int lower = std::string(table_->entries[0].name) == "a" ? 0 : 1;
+  MakeHostFile(MainThumbnail(table_->entries[lower]), 16000);
+  Load("C:\\Pictures");
+  EXPECT_EQ(table_->entries[lower].thumbnail_made, 1);
+  EXPECT_EQ(table_->entries[1 - lower].thumbnail_made, 0) << "a.jpg's thumbnail is not A.JPG's";
+  EXPECT_EQ(table_->missing_thumbnails, 1);
+
+  MakeHostFile(MainThumbnail(table_->entries[1 - lower]), 16000);
+  Load("C:\\Pictures");
+  EXPECT_EQ(table_->entries[0].thumbnail_made + table_->entries[1].thumbnail_made, 2);
+  // One picture alone finds its thumbnail whatever the letter case, as on Windows.
+  fs::remove(Pictures() + "/A.JPG");
+  fs::remove(MainThumbnail(table_->entries[lower]));
+  Load("C:\\Pictures");
+  ASSERT_EQ(table_->count, 1);
+  EXPECT_EQ(table_->entries[0].thumbnail_made, 1);
+}
+
 TEST_F(LoadFolderTest, AThumbnailIsCurrentWithinThreeSeconds) {
   struct Case {
     const char* name;

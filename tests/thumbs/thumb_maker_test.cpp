@@ -278,6 +278,18 @@ TEST_F(ThumbMakerTest, DecoderKilledMidwayLeavesTheMarkerForTheNextAttempt) {
   EXPECT_TRUE(StoreFile("/s/slow-sss.bmp") == OneColourThumbnail(0, 0, 0, 320, 240, -1));
 }
 
+TEST_F(ThumbMakerTest, AThumbnailIsWrittenUnderExactlyItsNameBesideOneThatDiffersOnlyInCase) {
+  // a.jpg's thumbnail, with its comment; A.JPG's is made beside it.
+  mivu_test::WriteHostFile(store_ + "/k/a-kqb.bmp", "thumbnail of a.jpg");
+  mivu_test::WriteHostFile(store_ + "/k/a-kqb.bmp.Failed", "");  // a.jpg's attempt, not A.JPG's
+  const std::string jpeg = WriteGradientJpeg("A", 64, 48);
+  EXPECT_EQ(maker_.MakeThumbnail(jpeg.c_str(), "\\k\\A-kqb.bmp"), ThumbResult::kWritten);
+  EXPECT_TRUE(StoreFile("/k/A-kqb.bmp") == ExpectedThumbnail(jpeg));
+  EXPECT_EQ(StoreFile("/k/a-kqb.bmp"), "thumbnail of a.jpg");
+  EXPECT_TRUE(StoreHas("/k/a-kqb.bmp.Failed"));
+  EXPECT_FALSE(StoreHas("/k/A-kqb.bmp.Failed"));
+}
+
 TEST_F(ThumbMakerTest, MarkerOfAnInterruptedAttemptMakesThePlaceholderWithoutDecoding) {
   const std::string jpeg = WriteGradientJpeg("good", 64, 48);
   mivu_test::WriteHostFile(store_ + "/g/good-gab.bmp.Failed", "");

@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <cstring>
 
@@ -351,6 +354,19 @@ TEST_F(FrameTest, MessageBoxesCanBeAnsweredByTestsAndTheClipboardTakesCodePage93
   EXPECT_TRUE(win::SetClipboardData(win::CF_TEXT, block));
   EXPECT_TRUE(win::CloseClipboard());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("夏の海"));
+}
+
+TEST_F(FrameTest, AQuestionWhoseDefaultIsNoAnswersNoToEnterAndEscape) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QTimer::singleShot(0, [key] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(box, &press);
+    });
+    EXPECT_EQ(win::AfxMessageBox("delete for good?", win::MB_YESNO | win::MB_ICONQUESTION | win::MB_DEFBUTTON2),
+              win::IDNO);
+  }
 }
 
 TEST_F(FrameTest, DestroyingTheMainFrameEndsTheMessageLoop) {
