@@ -23,12 +23,10 @@ using maintenance_text::kLeftAligned;
 using maintenance_text::kTimerId;
 using maintenance_text::kTimerPeriodMs;
 
-int ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 CBulkThumbDlg::CBulkThumbDlg(MaintenanceHost& host, win::CWnd* parent)
-    : win::CDialog(IDD_BULK_THUMB, parent), jobs(ProcessorCount()), host_(host) {
+    : win::CDialog(IDD_BULK_THUMB, parent), jobs(win::ProcessorsForThisProcess()), host_(host) {
   MapCommand(IDC_BULK_CHANGE, [this] { OnChangeFolder(); });
 }
 

@@ -23,7 +23,7 @@ class CBulkThumbDlg : public win::CDialog {
   explicit CBulkThumbDlg(MaintenanceHost& host, win::CWnd* parent = nullptr);
   ~CBulkThumbDlg() override;
 
-  // Threads of a run; the processor's count unless set before the run.
+  // Threads of a run; the processors this process may run on unless set before the run.
   int jobs = 1;
 
   // The dialog's state, for tests.
