@@ -17,6 +17,19 @@ constexpr char kScanBelow[] = "このﾃﾞｨﾚｸﾄﾘ以下をｽｷｬﾝ�
 constexpr char kCounts[] = "JPEGﾌｧｲﾙ数：%5d   未作成ｻﾑﾈｲﾙ：%5d";
 constexpr char kAskToRun[] = "ｻﾑﾈｲﾙを作成しますか？";
 constexpr char kMaking[] = "作成中 ... %5d /%5d";
+constexpr char kRunDone[] = "ｻﾑﾈｲﾙ一括作成 終了：作成 %d  読めない画像 %d";
+constexpr char kRunStopped[] = "ｻﾑﾈｲﾙ一括作成 中止：作成 %d  読めない画像 %d  未作成 %d";
+constexpr char kNotWritten[] = "  書込み失敗 %d";
+
+// What a run did, for the main window's status line once the dialog has closed.
+// A placeholder stands for a picture that could not be read on an earlier try.
+std::string RunSummary(const BatchCounts& counts) {
+  const int unreadable = counts.failed + counts.placeholders;
+  std::string text = counts.not_started > 0 ? FormatText(kRunStopped, counts.made, unreadable, counts.not_started)
+                                            : FormatText(kRunDone, counts.made, unreadable);
+  if (counts.not_written > 0) text += FormatText(kNotWritten, counts.not_written);
+  return text;
+}
 
 using maintenance_text::kCentred;
 using maintenance_text::kLeftAligned;
@@ -186,6 +199,8 @@ void CBulkThumbDlg::EndRun() {
   const BatchCounts& counts = progress_state_->counts;
   if (counts.local_store_made && !target_folder_.empty()) host_.LocalStoreMade(target_folder_[0]);
   if (!counts.fatal_message.empty()) host_.SetPendingFatalMessage(counts.fatal_message);
+  run_summary_ = RunSummary(counts);
+  SetStatusText("%s", run_summary_.c_str());
   progress_state_.reset();
 }
 

@@ -189,6 +189,7 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   };
   // Scans, starts the run and presses "戻る" at the first tick of the run, after
   // wait_for_thumbnail has come true.
+  std::string summary;
   auto run_and_stop = [&](const std::function<bool()>& wait_for_thumbnail) {
     ScriptedBulkDlg dialog(host_);
     dialog.jobs = 1;
@@ -204,10 +205,17 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
       return false;
     };
     EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+    summary = dialog.run_summary();
   };
 
   run_and_stop([] { return true; });
   EXPECT_LE(thumbnails(), 1u);  // at most the one picture in progress
+  {
+    // The picture in progress may have been the broken one, which leaves its marker.
+    const int made = static_cast<int>(thumbnails()), unreadable = static_cast<int>(FilesBelow(store).size()) - made;
+    EXPECT_EQ(summary, "ｻﾑﾈｲﾙ一括作成 中止：作成 " + std::to_string(made) + "  読めない画像 " +
+                           std::to_string(unreadable) + "  未作成 " + std::to_string(kPictures + 1 - made - unreadable));
+  }
   expect_whole();
   EXPECT_EQ(host_.shown, 1);
   const std::size_t before = thumbnails();
@@ -218,17 +226,21 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
 
   // The rest, with the broken picture among them.
   ScriptedBulkDlg rest(host_);
+  int rest_missing = 0;
   rest.on_tick = [&](ScriptedBulkDlg& d) {
     if (d.ticks == 1) {
       d.Press(win::IDOK);
       EXPECT_EQ(d.jpeg_count(), kPictures + 1);
       // A marker left by the broken picture stands for no thumbnail.
       EXPECT_EQ(d.missing_count() + static_cast<int>(kept), kPictures + 1);
+      rest_missing = d.missing_count();
       d.Press(win::IDOK);
     }
     return d.ticks < 600;
   };
   EXPECT_EQ(rest.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(rest.run_summary(),
+            "ｻﾑﾈｲﾙ一括作成 終了：作成 " + std::to_string(rest_missing - 1) + "  読めない画像 1");
   EXPECT_NE(host_.fatal_message.find("C:\\P\\p00.jpg\n\n...は壊れている可能性があります"), std::string::npos)
       << host_.fatal_message;
   // Every thumbnail, and the broken picture's marker or (reached before) its placeholder.

@@ -76,6 +76,8 @@ TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
   EXPECT_EQ(missing, 7);
   EXPECT_TRUE(g_main_frame->IsWindowVisible());
   EXPECT_TRUE(ViewTimerTicks());
+  // The dialog has gone: the status line tells what the run did.
+  EXPECT_EQ(StatusText(), "ｻﾑﾈｲﾙ一括作成 終了：作成 7  読めない画像 0");
   view->KillTimer(view->timer_id);
 
   view->folder_to_open = "C:\\Photos";
