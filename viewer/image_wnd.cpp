@@ -232,11 +232,11 @@ void CImageWnd::OnMouseMove(win::UINT flags, win::CPoint point) {
   if (scroll_mode == 0 || g_region_dlg == nullptr || g_region_shown == 0) return;
   // The picture follows the mouse: the display range frame moves the other way,
   // scaled from the zoomed picture to the overview.
-  win::CRect overview;
-  g_region_dlg->GetClientRect(&overview);
+  // The overview, not the display range window, which may be wider for its caption.
+  const RegionFrame& overview = g_region_dlg->frame;
   const win::SIZE drawn = DrawnPictureSize(zoom_percent, {picture_width, picture_height}, 0);
   if (drawn.cx <= 0 || drawn.cy <= 0) return;
-  const win::POINT target{-dx * overview.Width() / drawn.cx, -dy * overview.Height() / drawn.cy};
+  const win::POINT target{-dx * overview.cw / drawn.cx, -dy * overview.ch / drawn.cy};
   if (target.x != panned_.x || target.y != panned_.y) {
     g_region_dlg->Pan(target.x - panned_.x, target.y - panned_.y);
     panned_ = target;

@@ -51,10 +51,17 @@ class CRegionDlg : public win::CDialog {
   // Draws the overview under a client rectangle: the entry's thumbnail, or the
   // decoded picture scaled down when the entry has no thumbnail loaded.
   void DrawOverview(win::CDC* dc, const win::RECT& client_part);
+  // A client point in the overview's coordinates, which the frame is laid out in.
+  win::CPoint InOverview(win::CPoint client_point) const;
+  // A drag of the frame, in the overview's coordinates: the mouse's, and the pan keys'.
+  void BeginDrag(win::CPoint point);
+  void DragTo(win::CPoint point);
+  void EndDrag(win::CPoint point);
 
   ViewerHost& host_;
   CImageWnd& image_wnd_;
   CZoomBar& zoom_bar_;
   win::POINT drag_start_frame_{};
   win::POINT drag_start_mouse_{};
+  int overview_left_ = 0;  // where the overview starts in a window widened for its caption
 };
