@@ -22,6 +22,11 @@ void WindowPositions::Tick(const win::RECT& screen) {
   for (Slot& slot : slots_) Save(slot);
 }
 
+void WindowPositions::SaveAtEnd() {
+  if (restore_pending_) return;
+  for (Slot& slot : slots_) Save(slot);
+}
+
 void WindowPositions::Restore(Slot& slot, const win::RECT& screen) {
   const std::string entry = win::GetProfileString(kSection, slot.window.key, slot.window.fallback);
   int left = slot.remembered.x, top = slot.remembered.y;

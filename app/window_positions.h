@@ -2,7 +2,8 @@
 // Where the user put the modeless windows, kept in the profile section
 // "Position": restored once, at the first position tick after start-up, clamped
 // into the screen and moved without a size, Z-order or activation change; from
-// then on each window's corner is written whenever it has moved.
+// then on each window's corner is written whenever it has moved, and once more
+// when the program ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class WindowPositions {
 
   // The view's position tick; screen: the rectangle the windows are clamped into.
   void Tick(const win::RECT& screen);
+  // At the program's end: the windows moved since the last tick are kept too.
+  // Before the first tick restored them they stand where they were made, which
+  // is no place the user chose: nothing is written then.
+  void SaveAtEnd();
 
  private:
   struct Slot {

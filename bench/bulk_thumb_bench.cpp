@@ -16,6 +16,7 @@
 #include "bench/bench_photos.h"
 #include "bench/bench_thumbs_tool.h"
 #include "platform/folder_walk.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "thumbs/picture_check.h"
 #include "thumbs/thumbnail_batch.h"
@@ -75,7 +76,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 void BM_BulkRunOf12MPPhotos(benchmark::State& state) {
   static const bool made = (MakeFolder(), true);
   benchmark::DoNotOptimize(made);
-  const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = win::ProcessorsForThisProcess();
   Clock::duration program_total{}, batch_total{}, tool_total{};
   for (auto _ : state) {
     FreshStore();

@@ -37,6 +37,30 @@ win::BOOL CHelpDlg::CreateHidden(win::CWnd* parent) {
   return CreateHiddenModeless(*this, IDD_HELP, parent, &wndTopMost);
 }
 
+win::BOOL CHelpDlg::OnInitDialog() {
+  const win::BOOL result = CDialog::OnInitDialog();
+  win::CWnd* text = GetDlgItem(IDC_HELP_TEXT);
+  if (text != nullptr) {
+    win::CRect client, box;
+    GetClientRect(&client);
+    text->GetWindowRect(&box);
+    ScreenToClient(&box);
+    text_margin_ = {client.right - box.right, client.bottom - box.bottom};
+  }
+  return result;
+}
+
+void CHelpDlg::OnSize(win::UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  win::CWnd* text = GetDlgItem(IDC_HELP_TEXT);
+  if (text == nullptr || text_margin_.cx < 0) return;
+  win::CRect box;
+  text->GetWindowRect(&box);
+  ScreenToClient(&box);
+  text->MoveWindow(box.left, box.top, std::max(0, cx - text_margin_.cx - box.left),
+                   std::max(0, cy - text_margin_.cy - box.top), win::TRUE);
+}
+
 void CHelpDlg::DoDataExchange(win::CDataExchange* dx) {
   win::DDX_Control(dx, IDC_HELP_TOPICS, topics_);
   win::DDX_Text(dx, IDC_HELP_TEXT, shown_text);

@@ -30,8 +30,11 @@ class CHelpDlg : public win::CDialog {
 
   std::string shown_text;  // the text box
 
+  win::BOOL OnInitDialog() override;
   void OnShowWindow(win::BOOL show, win::UINT status) override;
   void OnMove(int x, int y) override;
+  // The text box takes what the window has beyond its template's size.
+  void OnSize(win::UINT type, int cx, int cy) override;
   void OnOK() override;      // "消す"
   void OnCancel() override;  // "次へ", Enter and Esc
 
@@ -48,4 +51,6 @@ class CHelpDlg : public win::CDialog {
   bool loaded_ = false;
   std::vector<std::string> texts_;
   win::CComboBox topics_;
+  // The text box's distance from the client area's right and bottom edges, as the template has it.
+  win::SIZE text_margin_{-1, -1};
 };

@@ -20,18 +20,36 @@ constexpr char kAskToRun[] = "ｻﾑﾈｲﾙを作成しますか？";
 constexpr char kMaking[] = "作成中 ... %5d /%5d";
 // The run goes on past a picture that cannot be decoded; the status says how many.
 constexpr char kBrokenSoFar[] = "   表示できない画像 %d 枚";
+constexpr char kRunDone[] = "ｻﾑﾈｲﾙ一括作成 終了：作成 %d  読めない画像 %d";
+constexpr char kRunStopped[] = "ｻﾑﾈｲﾙ一括作成 中止：作成 %d  読めない画像 %d";
+constexpr char kNotStarted[] = "  未作成 %d";
+constexpr char kNotWritten[] = "  書込み失敗 %d";
+constexpr char kFirstBroken[] = "（%s）";
+constexpr char kFirstBrokenOfMore[] = "（%s ほか）";
+
+// What a run did, for the main window's status line once the dialog has closed.
+// A placeholder stands for a picture that could not be read, now or on an
+// earlier try.
+std::string RunSummary(const BatchCounts& counts) {
+  const int unreadable = counts.broken + counts.placeholders;
+  std::string text = FormatText(counts.not_started > 0 ? kRunStopped : kRunDone, counts.made, unreadable);
+  // The user is told which picture it was, as the grid tells it.
+  if (counts.broken > 0)
+    text += FormatText(counts.broken == 1 ? kFirstBroken : kFirstBrokenOfMore, counts.first_broken.c_str());
+  if (counts.not_started > 0) text += FormatText(kNotStarted, counts.not_started);
+  if (counts.not_written > 0) text += FormatText(kNotWritten, counts.not_written);
+  return text;
+}
 
 using maintenance_text::kCentred;
 using maintenance_text::kLeftAligned;
 using maintenance_text::kTimerId;
 using maintenance_text::kTimerPeriodMs;
 
-int ProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
-
 }  // namespace
 
 CBulkThumbDlg::CBulkThumbDlg(MaintenanceHost& host, win::CWnd* parent)
-    : win::CDialog(IDD_BULK_THUMB, parent), jobs(ProcessorCount()), host_(host) {
+    : win::CDialog(IDD_BULK_THUMB, parent), jobs(win::ProcessorsForThisProcess()), host_(host) {
   MapCommand(IDC_BULK_CHANGE, [this] { OnChangeFolder(); });
 }
 
@@ -198,6 +216,9 @@ void CBulkThumbDlg::EndRun() {
   const BatchCounts& counts = progress_state_->counts;
   if (counts.local_store_made && !target_folder_.empty()) host_.LocalStoreMade(target_folder_[0]);
   if (counts.broken > 0) host_.ReportBrokenPictures(counts.broken, counts.first_broken);
+  // After the report of the broken pictures: the run's summary counts them too.
+  run_summary_ = RunSummary(counts);
+  SetStatusText("%s", run_summary_.c_str());
   progress_state_.reset();
 }
 

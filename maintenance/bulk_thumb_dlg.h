@@ -23,7 +23,7 @@ class CBulkThumbDlg : public win::CDialog {
   explicit CBulkThumbDlg(MaintenanceHost& host, win::CWnd* parent = nullptr);
   ~CBulkThumbDlg() override;
 
-  // Threads of a run; the processor's count unless set before the run.
+  // Threads of a run; the processors this process may run on unless set before the run.
   int jobs = 1;
 
   // The dialog's state, for tests.
@@ -35,6 +35,8 @@ class CBulkThumbDlg : public win::CDialog {
   bool running() const { return worker_.joinable(); }
   // The last text drawn into box 1041.
   const std::string& message_text() const { return message_text_; }
+  // What the last run did, as the status line tells it when the dialog closes.
+  const std::string& run_summary() const { return run_summary_; }
 
   void OnTimer(win::UINT_PTR id) override;
 
@@ -77,6 +79,7 @@ class CBulkThumbDlg : public win::CDialog {
   win::CFont text_font_;
   win::CProgressCtrl progress_;
   std::string message_text_;
+  std::string run_summary_;
 
   std::atomic<bool> stop_{false};
   std::unique_ptr<RunProgress> progress_state_;

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -106,6 +107,24 @@ BOOL SetCurrentThreadPriority(int priority) {
   if (process_niceness == -1 && errno != 0) return FALSE;
   const int niceness = std::clamp(process_niceness - priority * kNicenessPerStep, -20, 19);
   return ::setpriority(PRIO_PROCESS, static_cast<id_t>(thread), niceness) == 0 ? TRUE : FALSE;
+}
+
+int ProcessorsForThisProcess() {
+  // A fixed cpu_set_t holds 1024 processors; a larger machine needs a larger set,
+  // which the kernel asks for with EINVAL.
+  for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(static_cast<std::size_t>(cpus));
+    if (set == nullptr) break;
+    const std::size_t bytes = CPU_ALLOC_SIZE(static_cast<std::size_t>(cpus));
+    CPU_ZERO_S(bytes, set);
+    const int result = ::sched_getaffinity(0, bytes, set);
+    const int count = result == 0 ? CPU_COUNT_S(bytes, set) : 0;
+    const int error = errno;
+    CPU_FREE(set);
+    if (result == 0) return std::max(1, count);
+    if (error != EINVAL) break;
+  }
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 DWORD timeGetTime() {

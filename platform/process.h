@@ -16,6 +16,10 @@ constexpr int THREAD_PRIORITY_LOWEST = -2;
 // Sets the calling thread's priority; a thread below normal leaves the processor to
 // the others when they want it. FALSE when the system refuses.
 BOOL SetCurrentThreadPriority(int priority);
+// Our extension: the processors this process may run on (its CPU affinity, as
+// taskset or a container's cpuset leave it), at least 1; the machine's count only
+// when the affinity cannot be read.
+int ProcessorsForThisProcess();
 // The program's own file as a program path, ending in ".exe"; returns its length.
 DWORD GetModuleFileName(void* module, char* buffer, DWORD size);
 

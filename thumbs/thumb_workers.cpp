@@ -28,7 +28,7 @@ class WorkerHost : public ThumbMakerHost {
 
 }  // namespace
 
-int ThumbWorkers::DefaultThreadCount() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+int ThumbWorkers::DefaultThreadCount() { return win::ProcessorsForThisProcess(); }
 
 ThumbWorkers::ThumbWorkers(int threads, StartHook on_start)
     : thread_count_(std::max(1, threads)), on_start_(std::move(on_start)) {}

@@ -45,7 +45,7 @@ class ThumbWorkers {
   // Called on a worker just before it makes a picture (tests hold the workers there).
   using StartHook = std::function<void(const ThumbOrder&)>;
 
-  // As many threads as the processor runs at once.
+  // As many threads as the processors this process may run on.
   static int DefaultThreadCount();
 
   // The threads start with the first order.

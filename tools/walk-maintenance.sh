@@ -105,15 +105,18 @@ before_bulk=$(store_count)
 open_dialog c 'サムネイル一括作成' 02-bulk-opened
 bulk=$dialog
 click_units "$bulk" 153 13
-browser=$(wait_window 'サムネイル作成対象JPEGフォルダを指定してください')
+browser=$(wait_window 'フォルダーの参照')
 check "変更 opens the folder browser" test -n "$browser"
 sleep 0.5
 xdotool windowactivate --sync "$browser"
-xdotool type --delay 40 "$photos/"
+# Its edit box (Alt+F) takes a program path.
+xdotool key --clearmodifiers alt+f
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers --delay 40 'C:\Photos'
 shot 03-folder-browser
 xdotool key Return
 sleep 1
-check "the folder browser closes with the folder typed" gone 'サムネイル作成対象JPEGフォルダを指定してください'
+check "the folder browser closes with the folder typed" gone 'フォルダーの参照'
 shot 04-target-chosen
 # "実行" by a click: Enter would press "変更", which has the focus now.
 click_units "$bulk" 113 73

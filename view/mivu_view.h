@@ -229,6 +229,10 @@ class CMivuView : public win::CScrollView,
   void SetScrollSizesForLayout();
   void MapCommands();
   void MapSortCommands();
+  // After a picture left the open folder: "a.jpg → folder" on the status line.
+  void TellWherePictureWent(const std::string& file_name, const std::string& folder);
+  // After a picture was deleted: into the trash, or for good where none could be had.
+  void TellPictureDeleted(const std::string& file_name);
 
   // FolderLoadListener
   void AddToHistory(const std::string& folder) override;

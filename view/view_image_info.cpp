@@ -2,12 +2,26 @@
 // user chose in it is carried out here once it has closed.
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
+#include "app/shell_utils.h"
 #include "fileops/move_destination.h"
 #include "fileops/picture_details.h"
 #include "fileops/picture_moves.h"
+#include "fileops/undo_journal.h"
 #include "thumbs/thumbnail_file.h"
 #include "view/mivu_view.h"
 #include "viewer/image_info_dlg.h"
+
+void CMivuView::TellPictureDeleted(const std::string& file_name) {
+  // Where no trash could be had the picture is gone for good, and the journal
+  // says so: the status line must not promise a way back.
+  const std::optional<UndoAction> newest = ProgramUndoJournal().NewestOpenAction();
+  const bool trashed = newest && newest->kind == UndoKind::kDelete && newest->name == file_name &&
+                       !newest->trash_file.empty();
+  if (trashed)
+    TellWherePictureWent(file_name, "ごみ箱");
+  else
+    SetStatusText("%s", FormatText("%s を削除しました", file_name.c_str()));
+}
 
 void CMivuView::ShowImageInfoDialog() {
   auto_play_running = 0;
@@ -41,11 +55,16 @@ void CMivuView::ShowImageInfoDialog() {
     return;
   }
   if (dialog.delete_request) {
+    const std::string name = EntryFileName(entry);
+    const int count = t.count;
     DeletePicture(t, store, current_entry, *this);
+    if (t.count < count) TellPictureDeleted(name);
     return;
   }
   if (dialog.move_request) {
-    MoveEntryToFolder(t, store, current_entry, dialog.destination, *this);
+    const std::string name = EntryFileName(entry);
+    if (MoveEntryToFolder(t, store, current_entry, dialog.destination, *this) == 1)
+      TellWherePictureWent(name, dialog.destination);
     return;
   }
   const int new_code = code < 0 ? code : dialog.rotation * 4 + dialog.mirror * 2 + dialog.upside_down;

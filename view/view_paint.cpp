@@ -7,6 +7,7 @@
 #include "app/shell_utils.h"
 #include "thumbs/dib_draw.h"
 #include "thumbs/thumbnail_file.h"
+#include "view/comment_layout.h"
 #include "view/mivu_view.h"
 #include "view/thumb_rotate.h"
 
@@ -225,27 +226,33 @@ void CMivuView::DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RE
   const int text_top = h == 10 ? base - 1 : base;
   const int space = cell.bottom - base;
 
-  win::RECT measure{left, 0, right, 0};
-  dc.DrawText(comment, &measure, win::DT_CALCRECT | win::DT_WORDBREAK);
-  int t = measure.bottom - measure.top;
-  const win::UINT format = win::DT_WORDBREAK | (t <= h ? win::DT_CENTER : 0);
-  t = std::min(t, 3 * h);
-  while (t > space) t -= h;
-  win::RECT rect{left, text_top + (space - t) / 2, right, 0};
-  rect.bottom = rect.top + t;
+  // A word wider than the cell does not fit at all: it is shortened like the rest.
+  auto measure = [&](const std::string& text) {
+    win::RECT box{left, 0, right, 0};
+    dc.DrawText(text, &box, win::DT_CALCRECT | win::DT_WORDBREAK);
+    return box.right > right ? space + 1 : box.bottom - box.top;
+  };
+  win::RECT one{left, 0, right, 0};
+  dc.DrawText("X", &one, win::DT_CALCRECT | win::DT_SINGLELINE);
+  const CommentPlacement placed = PlaceComment(comment, std::min(h, one.bottom - one.top), space, measure);
+  if (placed.height <= 0) return;
+  const win::UINT format = win::DT_WORDBREAK | (placed.one_line ? win::DT_CENTER : 0);
+  win::RECT rect{left, text_top + placed.top, right, 0};
+  rect.bottom = rect.top + placed.height;
+  const std::string& shown = placed.text;
 
   if (image.bottom - image.top > l.c66) {
     // Over the picture: an outline in the inverse colour keeps the text readable.
     dc.SetTextColor(Inverse(text_color));
-    DrawTextAt(dc, comment, rect, 0, 0, format);
-    DrawTextAt(dc, comment, rect, -2, 0, format);
-    DrawTextAt(dc, comment, rect, -2, -2, format);
-    DrawTextAt(dc, comment, rect, 0, -2, format);
+    DrawTextAt(dc, shown, rect, 0, 0, format);
+    DrawTextAt(dc, shown, rect, -2, 0, format);
+    DrawTextAt(dc, shown, rect, -2, -2, format);
+    DrawTextAt(dc, shown, rect, 0, -2, format);
     dc.SetTextColor(text_color);
-    DrawTextAt(dc, comment, rect, -1, -1, format);
+    DrawTextAt(dc, shown, rect, -1, -1, format);
   } else {
     dc.SetTextColor(text_color);
-    DrawTextAt(dc, comment, rect, 0, 0, format);
+    DrawTextAt(dc, shown, rect, 0, 0, format);
   }
 }
 

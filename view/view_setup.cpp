@@ -120,6 +120,8 @@ void CMivuView::StartUpCheck() {
 
 void CMivuView::SaveViewSettings() {
   WriteViewSettings();
+  // A window moved after the last position tick is kept as well.
+  if (window_positions_) window_positions_->SaveAtEnd();
   // The settings dialog goes first (the help viewer after it once it exists),
   // then the folder chooser and the history; the picture windows go auto-play
   // first, image window last.

@@ -3,10 +3,18 @@
 // behind it. The current entry is the picture that moves.
 #include "app/mivu_doc.h"
 #include "app/program_windows.h"
+#include "app/shell_utils.h"
 #include "fileops/move_destination.h"
 #include "fileops/picture_moves.h"
+#include "folder/back_reference.h"
 #include "res/resource_ids.h"
 #include "view/mivu_view.h"
+
+void CMivuView::TellWherePictureWent(const std::string& file_name, const std::string& folder) {
+  // After the grid closed up the status line names the next picture; saying where
+  // the moved one went tells the user which key did what.
+  SetStatusText("%s", FormatText("%s → %s", file_name.c_str(), folder.c_str()));
+}
 
 void CMivuView::MapSortCommands() {
   MapCommand(ID_CHOOSE_DESTINATION, [this] { ChooseDestination(); });
@@ -47,7 +55,9 @@ void CMivuView::MoveToDestination() {
     ChooseDestination();
     return;
   }
-  MoveEntryToDestination(table(), GetDocument()->store_settings(), current_entry, *this);
+  const std::string name = CurrentEntryFileName();
+  if (MoveEntryToDestination(table(), GetDocument()->store_settings(), current_entry, *this) == 1)
+    TellWherePictureWent(name, MoveDestination());
 }
 
 void CMivuView::CopyToDestination() {
@@ -98,14 +108,29 @@ void CMivuView::CloseScrapbook() {
 }
 
 void CMivuView::MoveToScrapbook() {
-  MoveEntryToScrapbook(table(), GetDocument()->store_settings(), current_entry, *this);
+  const StoreSettings settings = GetDocument()->store_settings();
+  const std::string name = CurrentEntryFileName();
+  if (MoveEntryToScrapbook(table(), settings, current_entry, *this) == 1)
+    TellWherePictureWent(name, settings.scrapbook_folder);
 }
 
 void CMivuView::MoveToFolderBehind() {
-  MoveEntryToFolderBehind(table(), GetDocument()->store_settings(), current_entry, *this);
+  const std::string name = CurrentEntryFileName(), behind = table().folder_behind;
+  if (MoveEntryToFolderBehind(table(), GetDocument()->store_settings(), current_entry, *this) == 1)
+    TellWherePictureWent(name, behind);
 }
 
-void CMivuView::SendBack() { SendEntryBack(table(), GetDocument()->store_settings(), current_entry, *this); }
+void CMivuView::SendBack() {
+  const StoreSettings settings = GetDocument()->store_settings();
+  const std::string name = CurrentEntryFileName();
+  // The origin is read before the move, which removes the back-reference.
+  std::string origin;
+  if (!name.empty()) {
+    const ImageEntry& entry = table().entries[static_cast<std::size_t>(current_entry)];
+    ReadBackReference(settings.scrapbook_folder, entry.name, entry.extension, &origin);
+  }
+  if (SendEntryBack(table(), settings, current_entry, *this) == 1) TellWherePictureWent(name, origin);
+}
 
 // RemoveEntryListener
 void CMivuView::ShowEntryAfterRemoval(int index) {

@@ -1,5 +1,7 @@
 #include "viewer/region_dlg.h"
 
+#include <algorithm>
+
 #include "app/program_windows.h"
 #include "dialogs/hidden_modeless.h"
 #include "res/control_ids.h"
@@ -23,17 +25,23 @@ win::BOOL CRegionDlg::CreateHidden(win::CWnd* parent) {
 }
 
 void CRegionDlg::Layout(int zoomed_width, int zoomed_height) {
-  const win::SIZE client = RegionClientSize({zoomed_width, zoomed_height});
+  const win::SIZE overview = RegionClientSize({zoomed_width, zoomed_height});
+  // A tall picture's overview is narrower than the caption needs: the window is
+  // made wide enough for its caption and the overview stands in its middle.
+  const int width = std::max<int>(overview.cx, win::CaptionClientWidth(this));
   win::CRect window, current;
   GetWindowRect(&window);
   GetClientRect(&current);
-  SetWindowPos(nullptr, 0, 0, client.cx + window.Width() - current.Width(),
-               client.cy + window.Height() - current.Height(),
+  SetWindowPos(nullptr, 0, 0, width + window.Width() - current.Width(),
+               overview.cy + window.Height() - current.Height(),
                win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   image_wnd_.GetClientRect(&view_rect);
   win::CRect laid_out;
   GetClientRect(&laid_out);
-  LayoutRegionFrame(frame, {laid_out.Width(), laid_out.Height()},
+  const int overview_width = std::min<int>(overview.cx, laid_out.Width());
+  overview_left_ = (laid_out.Width() - overview_width) / 2;
+  Invalidate(win::TRUE);  // the margins beside the overview
+  LayoutRegionFrame(frame, {overview_width, laid_out.Height()},
                     {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top},
                     {image_wnd_.picture_width, image_wnd_.picture_height}, image_wnd_.zoom_percent);
   drawn_rect = FrameOuterRect(frame);
@@ -63,12 +71,14 @@ void CRegionDlg::DrawOverview(win::CDC* dc, const win::RECT& client_part) {
 void CRegionDlg::DrawThumbnail() {
   if (!IsWindow()) return;
   win::CClientDC dc(this);
+  dc.SetViewportOrg(overview_left_, 0);
   DrawOverview(&dc, {0, 0, frame.cw, frame.ch});
 }
 
 void CRegionDlg::DrawFrame() {
   if (!IsWindow()) return;
   win::CClientDC dc(this);
+  dc.SetViewportOrg(overview_left_, 0);
   dc.SelectStockObject(win::NULL_BRUSH);
   dc.SelectStockObject(win::BLACK_PEN);
   dc.Rectangle(frame.x + 1, frame.y + 1, frame.x + frame.fw, frame.y + frame.fh);
@@ -120,6 +130,7 @@ void CRegionDlg::MoveFrameTo(int x, int y) {
   DragFrameTo(frame, old, x, y);
   {
     win::CClientDC dc(this);
+    dc.SetViewportOrg(overview_left_, 0);
     for (const win::RECT& strip : FrameEraseStrips(old)) DrawOverview(&dc, strip);
   }
   DrawFrame();
@@ -132,7 +143,13 @@ void CRegionDlg::OnPaint() {
   host_.DisplayRangeCountdown() = kRedrawThumbnailThenFrame;
 }
 
-void CRegionDlg::OnLButtonDown(win::UINT, win::CPoint point) {
+win::CPoint CRegionDlg::InOverview(win::CPoint client_point) const {
+  return {client_point.x - overview_left_, client_point.y};
+}
+
+void CRegionDlg::OnLButtonDown(win::UINT, win::CPoint point) { BeginDrag(InOverview(point)); }
+
+void CRegionDlg::BeginDrag(win::CPoint point) {
   picture_origin_set_ = false;  // from here the frame says what is shown
   drag_start_mouse_ = point;
   drag_start_frame_ = {frame.x, frame.y};
@@ -141,11 +158,12 @@ void CRegionDlg::OnLButtonDown(win::UINT, win::CPoint point) {
 }
 
 void CRegionDlg::OnMouseMove(win::UINT flags, win::CPoint point) {
-  if (dragging != 0) {
-    MoveFrameTo(point.x - drag_start_mouse_.x + drag_start_frame_.x,
-                point.y - drag_start_mouse_.y + drag_start_frame_.y);
-  }
+  if (dragging != 0) DragTo(InOverview(point));
   CDialog::OnMouseMove(flags, point);
+}
+
+void CRegionDlg::DragTo(win::CPoint point) {
+  MoveFrameTo(point.x - drag_start_mouse_.x + drag_start_frame_.x, point.y - drag_start_mouse_.y + drag_start_frame_.y);
 }
 
 void CRegionDlg::OnLButtonUp(win::UINT flags, win::CPoint point) {
@@ -154,6 +172,10 @@ void CRegionDlg::OnLButtonUp(win::UINT flags, win::CPoint point) {
     CDialog::OnLButtonUp(flags, point);
     return;
   }
+  EndDrag(InOverview(point));
+}
+
+void CRegionDlg::EndDrag(win::CPoint point) {
   win::ReleaseCapture();
   dragging = 0;
   if (point == win::CPoint(drag_start_mouse_)) {
@@ -175,9 +197,9 @@ void CRegionDlg::OnRButtonDown(win::UINT, win::CPoint) { CloseByUser(); }
 
 void CRegionDlg::Pan(int dx, int dy) {
   if (g_region_shown == 0) return;
-  OnLButtonDown(0, {0, 0});
-  OnMouseMove(win::MK_LBUTTON, {dx, dy});
-  OnLButtonUp(0, {dx, dy});
+  BeginDrag({0, 0});
+  DragTo({dx, dy});
+  EndDrag({dx, dy});
 }
 
 void CRegionDlg::CloseByUser() {

@@ -60,6 +60,12 @@ class CRegionDlg : public win::CDialog {
   // Moves the frame's corner within its limits, erasing the old outline and drawing the new.
   void MoveFrameTo(int x, int y);
   win::SIZE ZoomedPicture() const;
+  // A client point in the overview's coordinates, which the frame is laid out in.
+  win::CPoint InOverview(win::CPoint client_point) const;
+  // A drag of the frame, in the overview's coordinates: the mouse's, and the pan keys'.
+  void BeginDrag(win::CPoint point);
+  void DragTo(win::CPoint point);
+  void EndDrag(win::CPoint point);
 
   ViewerHost& host_;
   CImageWnd& image_wnd_;
@@ -69,4 +75,5 @@ class CRegionDlg : public win::CDialog {
   // Set while the picture was last placed by ShowPictureFrom rather than by the frame.
   bool picture_origin_set_ = false;
   win::POINT picture_origin_{};
+  int overview_left_ = 0;  // where the overview starts in a window widened for its caption
 };

@@ -1,18 +1,20 @@
 #include "platform/gui/common_dialogs.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
+#include <QDir>
 #include <QTimer>
-#include <QUrl>
 #include <utility>
 
 #include "platform/cp932.h"
 #include "platform/drives.h"
 #include "platform/gui/app.h"
+#include "platform/gui/folder_browser_internal.h"
 #include "platform/gui/qt_window_internal.h"
 
 namespace win {
 namespace {
+
+using host::FolderBrowser;
 
 std::function<void(CommonDialogDriver&)> g_hook;
 
@@ -21,61 +23,21 @@ QWidget* OwnerWidget(CWnd* owner) {
   return w ? w->window() : nullptr;
 }
 
-// The folder browser: Qt's own file dialog limited to folders, which accepts
-// only folders that lie on a mapped drive.
-class FolderBrowser : public QFileDialog {
- public:
-  FolderBrowser(QWidget* owner, const QString& title) : QFileDialog(owner, title) {
-    setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::ShowDirsOnly);
-    setFileMode(QFileDialog::Directory);
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    QList<QUrl> drives;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      if (auto m = GetDriveMapping(letter)) drives << QUrl::fromLocalFile(QString::fromStdString(m->host_folder));
-    }
-    setSidebarUrls(drives);
-  }
-  std::string chosen;  // program path
-
-  bool TryAccept(const QString& host_folder) {
-    auto program = ToProgramPath(QDir::cleanPath(host_folder).toStdString());
-    if (!program) return false;
-    chosen = *program;
-    QDialog::accept();
-    return true;
-  }
-
-  void accept() override {
-    const QStringList files = selectedFiles();
-    const QString folder = files.isEmpty() ? directory().absolutePath() : files.first();
-    if (!QFileInfo(folder).isDir()) {
-      QFileDialog::accept();  // lets the dialog walk into what was typed
-      return;
-    }
-    if (!TryAccept(folder)) {
-      AfxMessageBox(Utf8ToCp932Lossy("このフォルダはどのドライブにもないため選べません。").c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
-};
-
 class Driver : public CommonDialogDriver {
  public:
   Driver(FolderBrowser* browser, QColorDialog* colors) : browser_(browser), colors_(colors) {}
-  std::string Title() const override {
-    QDialog* d = browser_ ? static_cast<QDialog*>(browser_) : colors_;
-    return host::FromQString(d->windowTitle());
-  }
+  std::string Title() const override { return browser_ ? browser_->Title() : host::FromQString(colors_->windowTitle()); }
+  std::string CurrentFolder() const override { return browser_ ? browser_->ShownFolder() : std::string(); }
   std::string CurrentHostFolder() const override {
-    return browser_ ? browser_->directory().absolutePath().toStdString() : std::string();
+    const std::optional<std::string> host = ToHostPath(CurrentFolder());
+    return host ? QDir::cleanPath(QString::fromStdString(*host)).toStdString() : std::string();
+  }
+  bool ChooseFolder(const std::string& program_path) override {
+    return browser_ != nullptr && browser_->Choose(program_path);
   }
   bool ChooseHostFolder(const std::string& host_folder) override {
-    if (!browser_) return false;
-    browser_->setDirectory(QString::fromStdString(host_folder));
-    browser_->accept();
-    return browser_->result() == QDialog::Accepted;
+    const std::optional<std::string> program = ToProgramPath(QDir::cleanPath(QString::fromStdString(host_folder)).toStdString());
+    return program && ChooseFolder(*program);
   }
   void ChooseColor(COLORREF color) override {
     if (!colors_) return;
@@ -128,16 +90,9 @@ int CColorDialog::DoModal() {
 BOOL BrowseForFolder(CWnd* owner, const char* title, const char* initial_path, UINT, std::string* chosen) {
   host::EnsureApplication();
   FolderBrowser browser(OwnerWidget(owner), host::ToQString(title ? title : ""));
-  std::optional<std::string> start = initial_path ? ToHostPath(initial_path) : std::nullopt;
-  if (!start || !QFileInfo(QString::fromStdString(*start)).isDir()) {
-    start.reset();
-    for (char letter = 'A'; letter <= 'Z' && !start; ++letter) {
-      if (auto m = GetDriveMapping(letter)) start = m->host_folder;
-    }
-  }
-  if (start) browser.setDirectory(QString::fromStdString(*start));
+  browser.Preselect(initial_path ? initial_path : "");
   if (RunModal(&browser, &browser, nullptr) != QDialog::Accepted) return FALSE;
-  if (chosen) *chosen = browser.chosen;
+  if (chosen) *chosen = browser.chosen();
   return TRUE;
 }
 

@@ -24,10 +24,11 @@ constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
 constexpr UINT BIF_DONTGOBELOWDOMAIN = 0x0002;
 
 // SHBrowseForFolder with SHGetPathFromIDList: the folder browser over the mapped
-// drives, titled title, opened at initial_path (a program path; when it has no
-// host folder the browser opens at the first mapped drive), above every other
-// window. TRUE with the chosen folder's program path, FALSE when cancelled. A
-// host folder outside every mapped drive has no program path and is refused.
+// drives, a tree of program paths titled title, opened at the deepest existing
+// folder of initial_path (the first mapped drive when it has no mapped drive),
+// above every other window. Enter takes the folder shown. TRUE with the chosen
+// folder's program path in the case the disk has ("E:\" for a drive's root),
+// FALSE when cancelled.
 BOOL BrowseForFolder(CWnd* owner, const char* title, const char* initial_path, UINT flags, std::string* chosen);
 
 // For tests: drives the common dialogs once they are on the screen.
@@ -35,8 +36,15 @@ class CommonDialogDriver {
  public:
   virtual ~CommonDialogDriver() = default;
   virtual std::string Title() const = 0;                // code page 932
-  virtual std::string CurrentHostFolder() const = 0;    // the folder browser's folder (UTF-8)
-  virtual bool ChooseHostFolder(const std::string& host_folder) = 0;  // false: refused, still open
+  // The folder browser's folder: the program path it shows (code page 932), and its host folder (UTF-8).
+  virtual std::string CurrentFolder() const = 0;
+  virtual std::string CurrentHostFolder() const = 0;
+  // Types a program path into the folder browser and presses OK; false: refused
+  // (told in a message box), still open.
+  virtual bool ChooseFolder(const std::string& program_path) = 0;
+  // The same with the program path of a host folder; false, without a message,
+  // when no drive holds it.
+  virtual bool ChooseHostFolder(const std::string& host_folder) = 0;
   virtual void ChooseColor(COLORREF color) = 0;
   virtual COLORREF CurrentColor() const = 0;
   virtual void Cancel() = 0;

@@ -249,4 +249,10 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
 
+// Our extension: the narrowest client width at which a window's title bar shows
+// its caption whole, with room for the window menu's icon and the boxes the
+// window manager puts beside it. Windows shortens a caption that does not
+// fit; a window manager cuts it.
+int CaptionClientWidth(const CWnd* wnd);
+
 }  // namespace win

@@ -1,5 +1,7 @@
 // Window geometry: showing, placing, sizing and stacking windows, their
 // rectangles and coordinate conversions, and the desktop's metrics.
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -255,6 +257,17 @@ void CWnd::BringWindowToTop() {
 }
 
 CWnd* GetDesktopWindow() { return &Desktop(); }
+
+int CaptionClientWidth(const CWnd* wnd) {
+  // The title bar's font is the window manager's; the application's stands in
+  // for it. The window menu's icon, the boxes a window manager draws whether the
+  // window asks for them or not (openbox: minimize, maximize, close) and the
+  // margins between them take about eight lines' height.
+  constexpr int kButtonsInLines = 8;
+  const QFontMetrics metrics(QApplication::font());
+  const QString caption = wnd != nullptr ? host::ToQString(wnd->GetWindowText()) : QString();
+  return metrics.horizontalAdvance(caption) + kButtonsInLines * metrics.height();
+}
 
 int GetSystemMetrics(int index) {
   QRect screen = ScreenRect();

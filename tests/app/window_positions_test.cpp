@@ -102,6 +102,25 @@ TEST_F(WindowPositionsTest, ADialogDraggedPartlyOffTheScreenIsSavedThereAndPulle
   EXPECT_EQ(r.top, 100);
 }
 
+// A window moved just before quitting, after the last position tick, is kept;
+// one that was never restored (the program ended before its first position
+// tick) leaves the profile alone.
+TEST_F(WindowPositionsTest, AWindowMovedJustBeforeTheEndIsKept) {
+  StartOnPhotos();
+  RunPositionTick();
+  MoveTo(g_help_dlg, 120, 130);
+  MoveTo(g_sel_folder_dlg, 140, 150);
+  g_main_frame->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT);
+  EXPECT_EQ(Position("DlgHelp"), "120 130");
+  EXPECT_EQ(Position("DlgSelFolder"), "140 150");
+  Stop();
+
+  Start();
+  MoveTo(g_help_dlg, 10, 20);  // before the first position tick
+  g_main_frame->SendMessage(win::WM_COMMAND, win::ID_APP_EXIT);
+  EXPECT_EQ(Position("DlgHelp"), "120 130");
+}
+
 TEST_F(WindowPositionsTest, TheImageWindowIsSavedOnlyAfterAnUnclampedOverlapLayout) {
   StartOnPhotos();
   TickUntilIdle();

@@ -102,6 +102,37 @@ TEST_F(HelpDlgTest, HideShowAgainAndMovesGiveTheFocusBack) {
   EXPECT_FALSE(help.IsWindowVisible());
 }
 
+// A window the user enlarges (or the window manager sizes) shows more of the
+// text; the list and the buttons stay where they are.
+TEST_F(HelpDlgTest, TheTextBoxFollowsTheWindowsSize) {
+  CHelpDlg& help = Viewer(kThreeTopics);
+  help.ToggleShown();
+  auto client_rect = [&](int id) {
+    win::CRect r;
+    help.GetDlgItem(id)->GetWindowRect(&r);
+    help.ScreenToClient(&r);
+    return r;
+  };
+  win::CRect client;
+  help.GetClientRect(&client);
+  const win::CRect text = client_rect(IDC_HELP_TEXT), next = client_rect(IDC_HELP_NEXT);
+  const int right = client.right - text.right, bottom = client.bottom - text.bottom;
+  ASSERT_GT(right, 0);
+  for (const win::SIZE grow : {win::SIZE{200, 150}, win::SIZE{0, 300}, win::SIZE{-40, -60}}) {
+    win::CRect window;
+    help.GetWindowRect(&window);
+    help.SetWindowPos(nullptr, 0, 0, window.Width() + grow.cx, window.Height() + grow.cy,
+                      win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    help.GetClientRect(&client);
+    const win::CRect now = client_rect(IDC_HELP_TEXT);
+    EXPECT_EQ(now.left, text.left);
+    EXPECT_EQ(now.top, text.top);
+    EXPECT_EQ(client.right - now.right, right) << grow.cx << " x " << grow.cy;
+    EXPECT_EQ(client.bottom - now.bottom, bottom) << grow.cx << " x " << grow.cy;
+    EXPECT_EQ(client_rect(IDC_HELP_NEXT), next);
+  }
+}
+
 TEST_F(HelpDlgTest, AMissingFileLeavesTheViewerEmptyUntilItIsThere) {
   CHelpDlg help(host_, "C:\\none.man");
   ASSERT_TRUE(help.CreateHidden(nullptr));

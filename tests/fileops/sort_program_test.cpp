@@ -252,6 +252,47 @@ TEST_F(SortProgramTest, AJpgAndAJpegOfOneNameGoToTheScrapbookAndBackEachOnItsOwn
   EXPECT_EQ(view->CurrentEntryFileName(), "a.jpg");
 }
 
+TEST_F(SortProgramTest, TheStatusLineSaysWhereThePictureWentUntilTheNextStatusText) {
+  config.Host("c/Sorted");
+  StartOn("c/Photos", 5);
+  win::WriteProfileString("JPEG_DATA", "MOVE_TO", "C:\\Sorted");
+  view->destination_chosen = 1;
+  struct Step {
+    const char* name;
+    unsigned command;
+    const char* status;
+  };
+  const Step steps[] = {
+      {"p00", ID_MOVE_TO_DESTINATION, "p00.jpg → C:\\Sorted"},       // Ctrl+Y
+      {"p01", ID_FOLDER_SCRAPBOOK_MOVE, "p01.jpg → C:\\ScrapBook"},  // Ctrl+U: park
+      {"p02", ID_MOVE_TO_SCRAPBOOK, "p02.jpg → C:\\ScrapBook"},
+      {"", ID_TOGGLE_SCRAPBOOK, nullptr},
+      {"p01", ID_FOLDER_SCRAPBOOK_MOVE, "p01.jpg → C:\\Photos"},  // Ctrl+U in the scrapbook: send back
+      {"p02", ID_MOVE_TO_FOLDER_BEHIND, "p02.jpg → C:\\Photos"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " " + std::to_string(step.command));
+    if (*step.name != '\0') Select(step.name);
+    Command(step.command);
+    TickUntilIdle();  // the grid closes up and repaints; the text stays
+    if (step.status) {
+      EXPECT_EQ(StatusText(), step.status);
+    }
+  }
+  // The next status text replaces it: the mouse over the margin names the current entry.
+  view->SendMessage(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(1, 5));
+  EXPECT_EQ(StatusText(), "");  // the scrapbook is empty now
+
+  // A move that is refused says nothing of the kind.
+  Command(ID_CLOSE_SCRAPBOOK);
+  TickUntilIdle();
+  Select("p03");
+  win::WriteProfileString("JPEG_DATA", "MOVE_TO", "C:\\Photos");
+  Command(ID_MOVE_TO_DESTINATION);
+  EXPECT_EQ(boxes, std::vector<std::string>{"送り元と送り先のフォルダが同じです"});
+  EXPECT_EQ(StatusText(), view->CurrentEntryStatus());
+}
+
 TEST_F(SortProgramTest, SendingBackWithoutAUsableBackReferenceOrOriginTellsAndKeepsThePicture) {
   MakePictures("c/ScrapBook", {{"a.jpg"}, {"b.jpg"}, {"c.jpg"}});
   mivu_test::WriteHostFile(CHost("ScrapBook/b.src"), "C:\\Vanished");

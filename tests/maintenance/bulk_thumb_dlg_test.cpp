@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <functional>
 
@@ -195,6 +198,7 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   };
   // Scans, starts the run and presses "戻る" at the first tick of the run, after
   // wait_for_thumbnail has come true.
+  std::string summary;
   auto run_and_stop = [&](const std::function<bool()>& wait_for_thumbnail) {
     ScriptedBulkDlg dialog(host_);
     dialog.jobs = 1;
@@ -210,10 +214,25 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
       return false;
     };
     EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+    summary = dialog.run_summary();
   };
 
   run_and_stop([] { return true; });
   EXPECT_LE(thumbnails(), 1u);  // at most the one picture in progress
+  {
+    // The picture in progress may have been the broken one, which got its placeholder.
+    int made = -1, unreadable = -1, left = -1;
+    const std::string stopped = "ｻﾑﾈｲﾙ一括作成 中止：作成 ";
+    ASSERT_EQ(summary.rfind(stopped, 0), 0u) << summary;
+    const std::string numbers = "%d  " + std::string("読めない画像") + " %d";
+    ASSERT_EQ(std::sscanf(summary.c_str() + stopped.size(), numbers.c_str(), &made, &unreadable), 2) << summary;
+    const std::string not_started = "未作成 ";
+    const std::size_t at = summary.find(not_started);
+    ASSERT_NE(at, std::string::npos) << summary;
+    left = std::atoi(summary.c_str() + at + not_started.size());
+    EXPECT_EQ(static_cast<std::size_t>(made + unreadable), thumbnails());
+    EXPECT_EQ(made + unreadable + left, kPictures + 1);
+  }
   expect_whole();
   EXPECT_EQ(host_.shown, 1);
   const std::size_t before = thumbnails();
@@ -224,11 +243,13 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
 
   // The rest, with the broken picture among them.
   ScriptedBulkDlg rest(host_);
+  int rest_missing = 0;
   rest.on_tick = [&](ScriptedBulkDlg& d) {
     if (d.ticks == 1) {
       d.Press(win::IDOK);
       EXPECT_EQ(d.jpeg_count(), kPictures + 1);
       EXPECT_EQ(d.missing_count() + static_cast<int>(kept), kPictures + 1);
+      rest_missing = d.missing_count();
       d.Press(win::IDOK);
     }
     return d.ticks < 600;
@@ -236,6 +257,8 @@ TEST_F(BulkThumbDlgTest, BackDuringARunKeepsWhatWasMade) {
   EXPECT_EQ(rest.DoModal(), win::IDCANCEL);
   EXPECT_EQ(host_.broken_pictures, 1);
   EXPECT_EQ(host_.broken_path, "C:\\P\\p00.jpg");
+  EXPECT_EQ(rest.run_summary(),
+            "ｻﾑﾈｲﾙ一括作成 終了：作成 " + std::to_string(rest_missing - 1) + "  読めない画像 1（C:\\P\\p00.jpg）");
   // Every thumbnail, the broken picture's a placeholder, and no marker.
   EXPECT_EQ(thumbnails(), static_cast<std::size_t>(kPictures + 1));
   EXPECT_EQ(FilesBelow(store).size(), static_cast<std::size_t>(kPictures + 1));

@@ -77,7 +77,8 @@ TEST_F(MaintenanceProgramTest, BulkCreationRunsWithTheViewsTimerStopped) {
   EXPECT_EQ(ticks_later, ticks_at_open) << "the view's timer ran under the dialog";
   EXPECT_EQ(missing, 7);
   EXPECT_TRUE(g_main_frame->IsWindowVisible());
-  EXPECT_EQ(StatusText(), "C:\\Photos\\sub\\s2.jpg は表示できません（壊れている可能性があります）");
+  // The dialog has gone: the status line tells what the run did, and which picture it could not read.
+  EXPECT_EQ(StatusText(), "ｻﾑﾈｲﾙ一括作成 終了：作成 6  読めない画像 1（C:\\Photos\\sub\\s2.jpg）");
   EXPECT_TRUE(view->pending_fatal_message.empty());
   EXPECT_TRUE(ViewTimerTicks());
   view->KillTimer(view->timer_id);

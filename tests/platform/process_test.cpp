@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <errno.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +43,33 @@ TEST(ProcessTest, AThreadBelowNormalIsNicerThanTheProcessWhichKeepsItsPriority) 
   EXPECT_EQ(lowered, std::min(process + 5, 19));
   EXPECT_EQ(lowest, std::min(process + 10, 19));
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), process);
+}
+
+// A process started under taskset (or in a container's cpuset) may use fewer
+// processors than the machine has; the workers are counted from what it may use.
+TEST(ProcessTest, ProcessorsAreThoseTheAffinityAllows) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  ASSERT_FALSE(cpus.empty());
+  EXPECT_EQ(win::ProcessorsForThisProcess(), static_cast<int>(cpus.size()));
+
+  for (std::size_t wanted : {std::size_t{1}, std::size_t{2}}) {
+    if (wanted > cpus.size()) continue;
+    SCOPED_TRACE(wanted);
+    // A thread of its own, so that the rest of the tests keep every processor.
+    int seen = 0;
+    std::thread([&] {
+      cpu_set_t fewer;
+      CPU_ZERO(&fewer);
+      for (std::size_t i = 0; i < wanted; ++i) CPU_SET(cpus[i], &fewer);
+      ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
+      seen = win::ProcessorsForThisProcess();
+    }).join();
+    EXPECT_EQ(seen, static_cast<int>(wanted));
+  }
 }
 
 TEST(ProcessTest, ModuleFileNameIsTheExecutableWithExe) {

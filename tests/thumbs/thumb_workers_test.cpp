@@ -1,6 +1,7 @@
 #include "thumbs/thumb_workers.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -171,6 +172,24 @@ TEST_F(ThumbWorkersTest, ALocalStoreMadeOnAWorkerIsReportedWithTheResult) {
   EXPECT_TRUE(results[0].local_store_made);
   EXPECT_EQ(fs::file_size(config_.Host("e") + "/Thumbnails/k/mo-kqb.bmp"),
             static_cast<std::uintmax_t>(kThumbFileSize));
+}
+
+// Under taskset 0 the program makes its thumbnails on one thread, not on one
+// for each processor of the machine.
+TEST(ThumbWorkersCountTest, OneThreadForEachProcessorTheProcessMayUse) {
+  int count = 0;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    ASSERT_EQ(sched_getaffinity(0, sizeof one, &one), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &one)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    count = ThumbWorkers::DefaultThreadCount();
+  }).join();
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace

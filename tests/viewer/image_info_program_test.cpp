@@ -224,6 +224,7 @@ TEST_F(ImageInfoProgramTest, TheDestinationBoxShowsTheTailOfALongDestinationAndT
   EXPECT_EQ(win::GetProfileString("JPEG_DATA", "MOVE_TO", ""), "C:\\Sorted");
   EXPECT_TRUE(fs::exists(Host("C:\\Sorted\\a.jpg")));
   EXPECT_EQ(table().count, 1);
+  EXPECT_EQ(StatusText(), "a.jpg → C:\\Sorted");
 }
 
 TEST_F(ImageInfoProgramTest, RenamingRefusesTakenAndUnfitNamesAndStaysAfterEscape) {
@@ -267,6 +268,7 @@ TEST_F(ImageInfoProgramTest, DeleteRemovesPictureAndThumbnailAtOnce) {
   EXPECT_FALSE(fs::exists(thumbnail));
   EXPECT_EQ(table().count, 1);
   EXPECT_EQ(view->CurrentEntryName(), "b");
+  EXPECT_EQ(StatusText(), "a.jpg → ごみ箱");
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -38,6 +38,15 @@ class RegionDlgTest : public ViewerFixture {
       Pump();
     }
   }
+  // Where the overview starts in the window, which may be wider for its caption.
+  int OverviewLeft() {
+    win::CRect client;
+    region().GetClientRect(&client);
+    return (client.Width() - region().frame.cw) / 2;
+  }
+  // A pixel of the overview, and a point on it as the mouse gives it.
+  win::COLORREF OverviewPixel(int x, int y) { return ClientPixel(&region(), OverviewLeft() + x, y); }
+  win::CPoint OnOverview(int x, int y) { return {OverviewLeft() + x, y}; }
   win::CRect ImageClient() {
     win::CRect r;
     image().GetClientRect(&r);
@@ -51,9 +60,11 @@ TEST_F(RegionDlgTest, ScrollModeLaysTheWindowOutAroundTheCentre) {
   EXPECT_EQ(g_region_shown, 1);
   win::CRect client;
   region().GetClientRect(&client);
-  EXPECT_EQ(client.Width(), 120);
-  EXPECT_EQ(client.Height(), 90);
   const RegionFrame& f = region().frame;
+  EXPECT_EQ(f.cw, 120);
+  EXPECT_EQ(f.ch, 90);
+  EXPECT_EQ(client.Width(), std::max(120, win::CaptionClientWidth(&region())));
+  EXPECT_EQ(client.Height(), 90);
   EXPECT_EQ(f.fw, 120 * ImageClient().Width() / 1600 - 1);
   EXPECT_EQ(f.fh, 90 * ImageClient().Height() / 1200 - 1);
   EXPECT_EQ(f.x, (120 - f.fw) / 2);
@@ -61,8 +72,8 @@ TEST_F(RegionDlgTest, ScrollModeLaysTheWindowOutAroundTheCentre) {
   EXPECT_TRUE(IsReddish(ClientPixel(&image(), 5, 100)));
   EXPECT_TRUE(IsBluish(ClientPixel(&image(), ImageClient().Width() - 5, 100)));
   // The overview has no thumbnail to show: it is drawn from the picture.
-  EXPECT_TRUE(IsReddish(ClientPixel(&region(), 5, 45)));
-  EXPECT_TRUE(IsBluish(ClientPixel(&region(), 115, 45)));
+  EXPECT_TRUE(IsReddish(OverviewPixel(5, 45)));
+  EXPECT_TRUE(IsBluish(OverviewPixel(115, 45)));
 }
 
 TEST_F(RegionDlgTest, TheOverviewShowsTheEntrysThumbnailWhenItHasOne) {
@@ -71,11 +82,11 @@ TEST_F(RegionDlgTest, TheOverviewShowsTheEntrysThumbnailWhenItHasOne) {
   image().LoadImage(0);
   Pump();
   ServeDrawing();
-  EXPECT_EQ(ClientPixel(&region(), 5, 45), win::RGB(200, 200, 200));
+  EXPECT_EQ(OverviewPixel(5, 45), win::RGB(200, 200, 200));
   // The frame is drawn over it: white outside, black inside.
   const RegionFrame& f = region().frame;
-  EXPECT_EQ(ClientPixel(&region(), f.x, f.y + 5), win::RGB(255, 255, 255));
-  EXPECT_EQ(ClientPixel(&region(), f.x + 1, f.y + 5), win::RGB(0, 0, 0));
+  EXPECT_EQ(OverviewPixel(f.x, f.y + 5), win::RGB(255, 255, 255));
+  EXPECT_EQ(OverviewPixel(f.x + 1, f.y + 5), win::RGB(0, 0, 0));
 }
 
 TEST_F(RegionDlgTest, PanningMovesTheFrameAndTheVisiblePart) {
@@ -97,11 +108,11 @@ TEST_F(RegionDlgTest, PanningMovesTheFrameAndTheVisiblePart) {
 TEST_F(RegionDlgTest, ClickInsideZoomsInOutsideZoomsOut) {
   ShowLargePicture();
   const RegionFrame f = region().frame;
-  const win::CPoint inside(f.x + f.fw / 2, f.y + f.fh / 2);
+  const win::CPoint inside = OnOverview(f.x + f.fw / 2, f.y + f.fh / 2);
   region().OnLButtonDown(win::MK_LBUTTON, inside);
   region().OnLButtonUp(0, inside);
   EXPECT_EQ(image().zoom_percent, 125);
-  const win::CPoint outside(1, 1);
+  const win::CPoint outside = OnOverview(1, 1);
   region().OnLButtonDown(win::MK_LBUTTON, outside);
   region().OnLButtonUp(0, outside);
   EXPECT_EQ(image().zoom_percent, 100);
@@ -111,10 +122,42 @@ TEST_F(RegionDlgTest, ClickInsideZoomsInOutsideZoomsOut) {
   EXPECT_EQ(image().zoom_percent, 100);
 }
 
+// A tall picture's overview is narrower than the caption "表示範囲" needs: the
+// window is as wide as the caption and the overview, in its proportions, stands
+// in the middle, where the mouse finds the frame.
+TEST_F(RegionDlgTest, ATallPicturesWindowKeepsItsCaptionWhole) {
+  AddPicture("tall", HalvesJpeg(1200, 1600));
+  host_.current = 0;
+  image().LoadImage(0);
+  Pump();
+  ServeDrawing();
+  ASSERT_EQ(image().scroll_mode, 1);
+  win::CRect client;
+  region().GetClientRect(&client);
+  const RegionFrame& f = region().frame;
+  EXPECT_EQ(f.cw, 90);
+  EXPECT_EQ(f.ch, 120);
+  EXPECT_EQ(client.Height(), 120);
+  ASSERT_GE(client.Width(), win::CaptionClientWidth(&region()));
+  ASSERT_GT(client.Width(), 90 + 4) << "the caption fits an overview 90 wide: nothing to show";
+  EXPECT_EQ(OverviewLeft(), (client.Width() - 90) / 2);
+  // The picture's red and blue halves inside the overview; the margins are neither.
+  EXPECT_TRUE(IsReddish(OverviewPixel(5, 60)));
+  EXPECT_TRUE(IsBluish(OverviewPixel(85, 60)));
+  EXPECT_FALSE(IsReddish(ClientPixel(&region(), 1, 60)));
+  EXPECT_FALSE(IsBluish(ClientPixel(&region(), client.Width() - 2, 60)));
+  // The frame's outline where it is drawn, and a click on it zooms in.
+  EXPECT_EQ(OverviewPixel(f.x, f.y + 5), win::RGB(255, 255, 255));
+  const win::CPoint inside = OnOverview(f.x + f.fw / 2, f.y + f.fh / 2);
+  region().OnLButtonDown(win::MK_LBUTTON, inside);
+  region().OnLButtonUp(0, inside);
+  EXPECT_EQ(image().zoom_percent, 125);
+}
+
 TEST_F(RegionDlgTest, DragMovesTheFrameAndThePictureFollowsOnRelease) {
   ShowLargePicture();
   const RegionFrame start = region().frame;
-  const win::CPoint down(start.x + 2, start.y + 2);
+  const win::CPoint down = OnOverview(start.x + 2, start.y + 2);
   region().OnLButtonDown(win::MK_LBUTTON, down);
   region().OnMouseMove(win::MK_LBUTTON, {down.x - 100, down.y});
   EXPECT_EQ(region().frame.x, 0);
