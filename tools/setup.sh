@@ -13,6 +13,7 @@ packages=(
   libvips-tools bc lomiri-wallpapers-20.04
   fonts-ipafont-gothic
   xvfb xauth x11-utils openbox desktop-file-utils
+  xdotool
   clang libclang-rt-dev
 )
 
