@@ -10,6 +10,7 @@
 #include "app/mivu_doc.h"
 #include "app/shell_utils.h"
 #include "platform/process.h"
+#include "thumbs/thumbnail_store.h"
 #include "view/mivu_view.h"
 
 namespace {
@@ -111,6 +112,14 @@ void CMivuView::CancelThumbnailCreation() {
     if (fatal.empty()) fatal = cancelled;
   }
   if (!fatal.empty() && pending_fatal_message.empty()) pending_fatal_message = fatal;
+}
+
+bool CMivuView::HasThumbnail(ImageEntry& entry) {
+  if (entry.thumbnail_made) return true;
+  // A worker gives the file its picture's times last, so a current one is whole.
+  if (!IsThumbnailCurrent(GetDocument()->GetThumbnailPath(entry), entry.modification_time)) return false;
+  entry.thumbnail_made = 1;
+  return true;
 }
 
 void CMivuView::ResumeThumbnailCreation() {

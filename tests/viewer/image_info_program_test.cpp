@@ -356,6 +356,7 @@ TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
 TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   StartOnPhotos({{"a.jpg"}});
   Entry(0).thumbnail_made = 0;
+  fs::remove(Host(ThumbnailOf(0)));
   int opened = 0;
   ThenDetails([&opened](CImageInfoDlg& d) {
     ++opened;
@@ -363,6 +364,20 @@ TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   });
   RightClick(0);
   EXPECT_EQ(opened, 0);
+}
+
+// A worker's thumbnail is on the disk before the tick that takes the workers'
+// results marks its entry: the file decides, not the mark.
+TEST_F(ImageInfoProgramTest, TheDetailsOpenForAThumbnailAWorkerHasMadeBeforeTheTickTakesIt) {
+  StartOnPhotos({{"a.jpg"}});
+  Entry(0).thumbnail_made = 0;
+  int opened = 0;
+  ThenDetails([&opened](CImageInfoDlg& d) {
+    ++opened;
+    d.EndDialog(win::IDCANCEL);
+  });
+  RightClick(0);
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
