@@ -328,6 +328,27 @@ TEST_F(ImageInfoProgramTest, CtrlZGivesARenamedPictureAndItsThumbnailTheirOldNam
   EXPECT_EQ(view->CurrentEntryName(), "a");
 }
 
+TEST_F(ImageInfoProgramTest, APictureRenameSaysSoInItsCaptionAndANameTypedWithItsEndingGetsNoSecond) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  std::string caption;
+  ThenDetails([](CImageInfoDlg& d) {
+    Press(d, IDC_INFO_RENAME);
+    Press(d, win::IDOK);
+  });
+  windows.Then([&caption](win::CWnd* window) {
+    auto* dialog = dynamic_cast<CRenameFolderDlg*>(window);
+    if (dialog == nullptr) return false;
+    caption = dialog->GetWindowText();
+    dialog->SetDlgItemText(IDC_RENAME_NEW, "kiyomizu.JPG");
+    Press(*dialog, win::IDOK);
+    return true;
+  });
+  RightClick(0);
+  EXPECT_EQ(caption, "ファイル名変更");
+  EXPECT_TRUE(fs::exists(Host("C:\\Photos\\kiyomizu.jpg")));
+  EXPECT_STREQ(Entry(0).name, "kiyomizu");
+}
+
 TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
   const std::string out = config.root() + "/argv";
   setenv("MIVU_ARGV_OUT", out.c_str(), 1);
