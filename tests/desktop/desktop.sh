@@ -67,7 +67,10 @@ journey_begin() {
   trap journey_end EXIT
   desktop_display "${JOURNEY_SCREEN:-1280x1024}" "$work" || exit 1
   desktop_drive "$work" "${1:-Photos}"
-  export MIVU_CONFIG=$work/config QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+  # The program's trash, settings and caches stay inside work.
+  export MIVU_CONFIG=$work/config QT_QPA_PLATFORM=xcb LANG=C.UTF-8 HOME=$work XDG_DATA_HOME=$work/data \
+    XDG_CONFIG_HOME=$work/config-home XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 }
 journey_end() {
   local status=$?
@@ -146,6 +149,29 @@ inside_screen() {
   ((x >= 0 && y >= 0 && x + w <= sw && y + h <= sh && w > 0 && h > 0))
 }
 
+# screen_sum X Y WIDTH HEIGHT: a checksum of what the screen shows there, read
+# from the server (libX11 through ctypes), to tell whether a picture moved.
+screen_sum() {
+  python3 - "$@" <<'PY'
+import ctypes, sys, zlib
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+x, y, w, h = map(int, sys.argv[1:5])
+ZPIXMAP = 2
+image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, ZPIXMAP)
+pixels = bytes(b for j in range(h) for i in range(w) for b in x11.XGetPixel(image, i, j).to_bytes(4, "little")[:3])
+print("%08x" % zlib.crc32(pixels))
+PY
+}
+
 # Real input: XTest events go to the window that has the focus, as a user's keys do.
 press() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
@@ -162,6 +188,15 @@ start_program() {
   "$mivu" "$@" >>"$work/mivu.log" 2>&1 &
   program=$!
   wait_for "the main window shows and takes the focus" active '^ＭＩＶＵ'
+}
+# grid_shown: Enter opens the details once the grid is shown (keys typed while a
+# folder opens wait for it), Esc closes them: from here on keys act on the grid.
+# The current picture's thumbnail must exist.
+grid_shown() {
+  press Return
+  wait_for "Enter opens the details of the current picture" active 'のﾌﾟﾛﾊﾟﾃｨ$'
+  press Escape
+  wait_for "Esc closes the details" active '^ＭＩＶＵ'
 }
 # quit_program: the menu's end (Alt+F, X), until the process is gone.
 quit_program() {
@@ -181,7 +216,8 @@ absent() { [[ ! -e $1 ]]; }
 profile_has() { grep -q -- "$1" "$work/config/mivu.ini" 2>/dev/null; }
 
 # pictures FOLDER [WIDTHxHEIGHT] NAME...: JPEG pictures NAME.jpg in the drive's
-# FOLDER (160 x 120 unless given), each a gradient of its own.
+# FOLDER (160 x 120 unless given): red and green stripes across and down, so that
+# any two places of a picture differ, and a blue of each picture's own.
 pictures() {
   local folder=$drive/$1 size=160x120 name n=0
   shift
@@ -190,8 +226,9 @@ pictures() {
   for name in "$@"; do
     n=$((n + 1))
     vips xyz "$work/p.v" "${size%x*}" "${size#*x}"
-    vips linear "$work/p.v" "$work/q.v" "0.$((n * 7 % 10 + 1))" "$((n * 37 % 90))" --uchar
-    vips bandjoin "$work/q.v $work/q.v $work/q.v" "$folder/$name.jpg[Q=85]"
+    vips remainder_const "$work/p.v" "$work/q.v" 251
+    vips cast "$work/q.v" "$work/p.v" uchar
+    vips bandjoin_const "$work/p.v" "$folder/$name.jpg[Q=85]" $((n * 53 % 256))
   done
   rm -f "$work/p.v" "$work/q.v"
 }
