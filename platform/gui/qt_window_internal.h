@@ -93,6 +93,9 @@ struct WndState {
   // it maps one is undone (a few times at most, not fought for ever).
   QRect own_geometry;
   int own_geometry_restores = 0;
+  // Top-level windows: the control that had the focus when it was hidden; it takes
+  // the focus back when it is shown again, as it never lost it on Windows.
+  QPointer<QWidget> hidden_focus;
   QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
   QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };

@@ -1,5 +1,6 @@
 // Window geometry: showing, placing, sizing and stacking windows, their
 // rectangles and coordinate conversions, and the desktop's metrics.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -57,7 +58,19 @@ BOOL CWnd::ShowWindow(int cmd) {
   if (show != was_visible) host::Dispatch(this, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, nullptr);
   if (alive.isNull() || state_ == nullptr) return was_visible;
   if (!show) {
+    // Windows leaves the focus on a control that is hidden, so the dialog's keys go
+    // on acting as before (Enter on the default button, not on the next control
+    // Qt would hand the focus to): the window holds it until the control is back.
+    QWidget* focus = QApplication::focusWidget();
+    const bool had_focus = !outer->isWindow() && focus != nullptr && (focus == outer || outer->isAncestorOf(focus));
     outer->hide();
+    if (had_focus && !alive.isNull()) {
+      QWidget* window = outer->window();
+      if (WndState* top = host::State(host::FromWidget(window))) {
+        top->hidden_focus = outer;
+        window->setFocus(Qt::OtherFocusReason);
+      }
+    }
     return was_visible;
   }
   bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
@@ -65,6 +78,14 @@ BOOL CWnd::ShowWindow(int cmd) {
   if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
   else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
   else outer->show();
+  if (!outer->isWindow()) {
+    QWidget* window = outer->window();
+    WndState* top = host::State(host::FromWidget(window));
+    if (top != nullptr && top->hidden_focus == outer) {
+      top->hidden_focus = nullptr;
+      if (QApplication::focusWidget() == window) outer->setFocus(Qt::OtherFocusReason);
+    }
+  }
   // A window mapped again comes up above everything on X, activated or not.
   if (activate || (outer->isWindow() && !was_visible)) Raise(outer);
   if (activate) outer->activateWindow();
