@@ -73,6 +73,17 @@ BOOL CWnd::ShowWindow(int cmd) {
     }
     return was_visible;
   }
+  if (outer->isWindow() && !state_->shown_once) {
+    state_->shown_once = true;
+    // The first time on the screen at the size asked for: the window system may
+    // have told the hidden window the size it was made with meanwhile (Qt's
+    // 100 x 30, from before the window was sized), which showed a sliver.
+    if (state_->requested_outer.isValid()) {
+      const QSize client = state_->requested_size_is_client ? state_->requested_outer
+                                                            : state_->requested_outer - state_->frame_margins;
+      if (client.width() > 0 && client.height() > 0 && outer->size() != client) outer->resize(client);
+    }
+  }
   bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
   outer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
