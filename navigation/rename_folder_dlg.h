@@ -14,7 +14,10 @@ class CRenameFolderDlg : public win::CDialog {
   // Set both before DoModal; m_new_name holds what was typed after IDOK.
   std::string m_old_name;
   std::string m_new_name;
+  // The caption, when not the template's "フォルダ名変更" (a picture's rename).
+  std::string m_caption;
 
  protected:
+  win::BOOL OnInitDialog() override;
   void DoDataExchange(win::CDataExchange* dx) override;
 };

@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic
   fonts-wqy-microhei  # Chinese and Hangul file names, which the Japanese font lacks
   xvfb xauth x11-utils openbox desktop-file-utils
+  xdotool
   clang libclang-rt-dev
 )
 

@@ -116,6 +116,9 @@ class CMivuView : public win::CScrollView,
   // current picture and the scroll position kept.
   void WatchOpenFolder();
   void FollowFolderChanges();
+  // Whether the entry's thumbnail exists, also when a worker has finished it and
+  // the tick that takes the results has not come yet.
+  bool HasThumbnail(ImageEntry& entry);
   // The workers the view hands its thumbnails to (tests give it theirs).
   void UseThumbWorkers(std::unique_ptr<ThumbWorkers> workers) { thumb_workers_ = std::move(workers); }
 
@@ -211,6 +214,7 @@ class CMivuView : public win::CScrollView,
   // The tick's part: takes the finished thumbnails and, with draw_cells, draws
   // those on the screen (a full paint that follows draws them otherwise).
   void CollectThumbnails(bool draw_cells);
+  void ServeEnterWhileOpening();
   // Marks the entry's thumbnail as made and, with draw_cell, draws it if on the
   // screen; its index, or −1.
   int ShowFinishedThumbnail(const ThumbDone& done, bool draw_cell);
@@ -312,4 +316,6 @@ class CMivuView : public win::CScrollView,
   int loads_since_sweep_ = 0;
   unsigned last_auto_play_tick_ = 0;
   win::DWORD last_enter_time_ = 0;
+  // Enter pressed while a folder opened: it is served once the grid is shown.
+  bool enter_while_opening_ = false;
 };

@@ -28,7 +28,7 @@ void CMivuView::ShowImageInfoDialog() {
   FolderTable& t = table();
   if (current_entry < 0 || current_entry >= t.count) return;
   ImageEntry& entry = t.entries[static_cast<std::size_t>(current_entry)];
-  if (!entry.thumbnail_made) return;
+  if (!HasThumbnail(entry)) return;
   // A thumbnail not painted yet is read now, so that its comment and orientation
   // are shown and kept instead of being written back empty.
   if (entry.info_trailer == nullptr) LoadCellPicture(entry);

@@ -123,6 +123,9 @@ void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags
     return;
   }
   if (opening) {
+    // Other keys are dropped, as they would act on a grid not shown yet; the
+    // details asked for open on the entry the new grid shows current.
+    if (key == win::VK_RETURN) enter_while_opening_ = true;
     CScrollView::OnKeyDown(key, repeat_count, flags);
     return;
   }

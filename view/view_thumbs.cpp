@@ -10,6 +10,7 @@
 #include "app/mivu_doc.h"
 #include "app/shell_utils.h"
 #include "platform/process.h"
+#include "thumbs/thumbnail_store.h"
 #include "view/mivu_view.h"
 
 namespace {
@@ -138,6 +139,14 @@ void CMivuView::CancelThumbnailCreation() {
   thumbnails_active_ = false;
   arrived_thumbnails_.clear();
   if (thumb_workers_) thumb_workers_->Cancel();
+}
+
+bool CMivuView::HasThumbnail(ImageEntry& entry) {
+  if (entry.thumbnail_made) return true;
+  // A worker gives the file its picture's times last, so a current one is whole.
+  if (!IsThumbnailCurrent(GetDocument()->GetThumbnailPath(entry), entry.modification_time)) return false;
+  entry.thumbnail_made = 1;
+  return true;
 }
 
 void CMivuView::ResumeThumbnailCreation() {

@@ -73,6 +73,7 @@ void CMivuView::ServeIdleWork() {
     repaint_all = 0;
     auto_play_running = 0;
     opening = 0;  // no grid to wait for: keys are taken again
+    enter_while_opening_ = false;
   } else {
     scroll_position = GetScrollPosition();
     if (scroll_position.y != last_full_paint_y_) repaint_all = 1;
@@ -84,6 +85,7 @@ void CMivuView::ServeIdleWork() {
     PaintGrid(1);
     last_full_paint_y_ = scroll_position.y;
     opening = 0;
+    ServeEnterWhileOpening();
     return;
   }
   if (thumbnails_active_) CollectThumbnails(true);
@@ -108,6 +110,13 @@ void CMivuView::ServeIdleWork() {
   } else {
     last_auto_play_tick_ = tick_count_;
   }
+}
+
+void CMivuView::ServeEnterWhileOpening() {
+  if (!enter_while_opening_) return;
+  enter_while_opening_ = false;
+  // Posted, so that the dialog runs from the key as always, not inside this tick.
+  PostMessage(win::WM_KEYDOWN, win::VK_RETURN, 0);
 }
 
 void CMivuView::OnMouseMove(win::UINT flags, win::CPoint point) {

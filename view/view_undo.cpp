@@ -20,6 +20,8 @@ class ViewTakeBackHost : public TakeBackHost {
   void ShowEntryAgain(const std::string& name) override {
     view_.folder_to_open = Table().open_folder;
     view_.name_to_select = name;
+    // Keys wait for the grid read again, so that they act on the picture brought back.
+    view_.opening = 1;
   }
   void TellRefusal(const std::string& file_name, const std::string& reason) override {
     CMessageDlg popup;

@@ -1,6 +1,8 @@
 #include "viewer/image_info_dlg.h"
 
+#include <cctype>
 #include <ctime>
+#include <string_view>
 
 #include "app/shell_utils.h"
 #include "dialogs/message_dlg.h"
@@ -225,12 +227,30 @@ void CImageInfoDlg::StartEditor() {
   OnOK();
 }
 
+namespace {
+
+// A name typed with its ending ("kiyomizu.JPG") gets no second one. "." is never
+// a trail byte, so the last four bytes are four characters.
+std::string WithoutJpgEnding(std::string name) {
+  constexpr std::string_view kEnding = ".jpg";
+  if (name.size() <= kEnding.size()) return name;
+  const std::string_view tail = std::string_view(name).substr(name.size() - kEnding.size());
+  for (std::size_t i = 0; i < kEnding.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != kEnding[i]) return name;
+  name.resize(name.size() - kEnding.size());
+  return name;
+}
+
+}  // namespace
+
 void CImageInfoDlg::RenamePicture() {
   for (;;) {
     CRenameFolderDlg rename;
+    rename.m_caption = "ファイル名変更";
     rename.m_old_name = entry->name;
     rename.m_new_name = entry->name;
     if (rename.DoModal() != win::IDOK) return;
+    rename.m_new_name = WithoutJpgEnding(rename.m_new_name);
     if (rename.m_new_name == rename.m_old_name) {
       DrawPreview();
       return;

@@ -53,12 +53,23 @@ BOOL CDialog::Create(UINT template_id, CWnd* parent) {
   return CreateFromTemplate(false);
 }
 
+namespace {
+CWnd* ModalOwner() {
+  if (QWidget* running = QApplication::activeModalWidget())
+    if (CWnd* window = host::FromWidget(running)) return window;
+  return AfxGetMainWnd();
+}
+}  // namespace
+
 BOOL CDialog::CreateFromTemplate(bool modal) {
   const DialogTemplate* t = FindDialogTemplate(template_id_);
   if (!t || IsWindow()) return FALSE;
   host::EnsureApplication();
-  // As in MFC, a dialog without a parent is owned by the main window.
-  CWnd* owner = parent_ ? parent_ : AfxGetMainWnd();
+  // As in MFC, a dialog without a parent is owned by the main window, a modal one
+  // by the modal window running (the main window's last active popup): an owned
+  // window stays above its owner, so a dialog opened from a dialog is not hidden
+  // behind it.
+  CWnd* owner = parent_ ? parent_ : modal ? ModalOwner() : AfxGetMainWnd();
   if (owner == this) owner = nullptr;
   units_ = GetDialogBaseUnits(t->font_face.c_str(), t->point_size);
   font_.DeleteObject();

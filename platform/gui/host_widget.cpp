@@ -370,6 +370,7 @@ bool HostWidget::event(QEvent* event) {
 void HostWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   WndState* state = wnd_ != nullptr ? host::State(wnd_) : nullptr;
+  if (state != nullptr && isWindow()) state->drawn_since_place = true;
   if (client_ && state != nullptr && state->surface != nullptr) {
     painter.drawImage(event->rect(), *state->surface, DevicePixels(*state->surface, event->rect()));
   } else {
@@ -392,8 +393,12 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
   if (!host::FrameKnown(outer)) return;
   const QRect frame = outer->frameGeometry();
-  if (frame.topLeft() == state->requested_frame_pos) {
-    state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);  // there: later places are the user's
+  // There, or moved away after the window was drawn where it was placed: later
+  // places are the user's. (Qt tells no move when the window manager puts a
+  // window where Qt already believes it is, so the first sign may be the user's
+  // own move, which is not to be undone.)
+  if (frame.topLeft() == state->requested_frame_pos || (state->frame_place_tries > 0 && state->drawn_since_place)) {
+    state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
     state->frame_place_tries = 0;
   }
   const bool place = state->requested_frame_pos.x() != INT_MIN;
@@ -417,6 +422,7 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   state->requested_size_is_client = false;
   if (target == outer->geometry()) return;
   state->placing = true;
+  if (place) state->drawn_since_place = false;
   outer->setGeometry(target);
   state->placing = false;
   outer->LayoutParts();

@@ -94,11 +94,16 @@ struct WndState {
   // How often the place was asked for since: a window manager busy mapping the
   // window may still put it where its hints said, so it is asked again.
   int frame_place_tries = 0;
+  bool drawn_since_place = false;
+  bool shown_once = false;  // top-level windows: shown on the screen at least once  // painted on the screen since it was last placed
   // Top-level windows without a frame: the rectangle the program gave them. No
   // user can move or size such a window, so a change a window manager makes when
   // it maps one is undone (a few times at most, not fought for ever).
   QRect own_geometry;
   int own_geometry_restores = 0;
+  // Top-level windows: the control that had the focus when it was hidden; it takes
+  // the focus back when it is shown again, as it never lost it on Windows.
+  QPointer<QWidget> hidden_focus;
   QSize sent_size{-1, -1};         // the client size of the last WM_SIZE
   QPoint sent_pos{INT_MIN, INT_MIN};  // the position of the last WM_MOVE
 };

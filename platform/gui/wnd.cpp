@@ -142,6 +142,10 @@ BOOL host::CreateFromStruct(CWnd* wnd, CREATESTRUCT& cs, bool split, const std::
   bool child = (cs.style & WS_CHILD) != 0;
   QWidget* parent_widget = child ? ClientWidget(cs.hwndParent) : OuterWidget(cs.hwndParent);
   if (child && parent_widget == nullptr) return FALSE;
+  // As on Windows, a window owned by a topmost window is topmost too: it stays
+  // above its owner instead of opening behind it.
+  if (const WndState* owner = child ? nullptr : State(cs.hwndParent); owner != nullptr && owner->topmost)
+    cs.dwExStyle |= WS_EX_TOPMOST;
   Qt::WindowFlags flags = child ? Qt::Widget : TopLevelFlags(cs.style, cs.dwExStyle);
 
   auto state = std::make_unique<WndState>();

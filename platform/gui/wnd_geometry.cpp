@@ -75,14 +75,45 @@ BOOL CWnd::ShowWindow(int cmd) {
   if (show != was_visible) host::Dispatch(this, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, nullptr);
   if (alive.isNull() || state_ == nullptr) return was_visible;
   if (!show) {
+    // Windows leaves the focus on a control that is hidden, so the dialog's keys go
+    // on acting as before (Enter on the default button, not on the next control
+    // Qt would hand the focus to): the window holds it until the control is back.
+    QWidget* focus = QApplication::focusWidget();
+    const bool had_focus = !outer->isWindow() && focus != nullptr && (focus == outer || outer->isAncestorOf(focus));
     outer->hide();
+    if (had_focus && !alive.isNull()) {
+      QWidget* window = outer->window();
+      if (WndState* top = host::State(host::FromWidget(window))) {
+        top->hidden_focus = outer;
+        window->setFocus(Qt::OtherFocusReason);
+      }
+    }
     return was_visible;
+  }
+  if (outer->isWindow() && !state_->shown_once) {
+    state_->shown_once = true;
+    // The first time on the screen at the size asked for: the window system may
+    // have told the hidden window the size it was made with meanwhile (Qt's
+    // 100 x 30, from before the window was sized), which showed a sliver.
+    if (state_->requested_outer.isValid()) {
+      const QSize client = state_->requested_size_is_client ? state_->requested_outer
+                                                            : state_->requested_outer - state_->frame_margins;
+      if (client.width() > 0 && client.height() > 0 && outer->size() != client) outer->resize(client);
+    }
   }
   bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
   outer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();
   else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) outer->showNormal();
   else outer->show();
+  if (!outer->isWindow()) {
+    QWidget* window = outer->window();
+    WndState* top = host::State(host::FromWidget(window));
+    if (top != nullptr && top->hidden_focus == outer) {
+      top->hidden_focus = nullptr;
+      if (QApplication::focusWidget() == window) outer->setFocus(Qt::OtherFocusReason);
+    }
+  }
   // A window mapped again comes up above everything on X, activated or not.
   if (activate || (outer->isWindow() && !was_visible)) Raise(outer);
   if (activate) outer->activateWindow();

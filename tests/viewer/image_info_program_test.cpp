@@ -330,6 +330,27 @@ TEST_F(ImageInfoProgramTest, CtrlZGivesARenamedPictureAndItsThumbnailTheirOldNam
   EXPECT_EQ(view->CurrentEntryName(), "a");
 }
 
+TEST_F(ImageInfoProgramTest, APictureRenameSaysSoInItsCaptionAndANameTypedWithItsEndingGetsNoSecond) {
+  StartOnPhotos({{"a.jpg"}, {"b.jpg"}});
+  std::string caption;
+  ThenDetails([](CImageInfoDlg& d) {
+    Press(d, IDC_INFO_RENAME);
+    Press(d, win::IDOK);
+  });
+  windows.Then([&caption](win::CWnd* window) {
+    auto* dialog = dynamic_cast<CRenameFolderDlg*>(window);
+    if (dialog == nullptr) return false;
+    caption = dialog->GetWindowText();
+    dialog->SetDlgItemText(IDC_RENAME_NEW, "kiyomizu.JPG");
+    Press(*dialog, win::IDOK);
+    return true;
+  });
+  RightClick(0);
+  EXPECT_EQ(caption, "ファイル名変更");
+  EXPECT_TRUE(fs::exists(Host("C:\\Photos\\kiyomizu.jpg")));
+  EXPECT_STREQ(Entry(0).name, "kiyomizu");
+}
+
 TEST_F(ImageInfoProgramTest, TheEditorGetsThePathAsOneHostArgument) {
   const std::string out = config.root() + "/argv";
   setenv("MIVU_ARGV_OUT", out.c_str(), 1);
@@ -379,6 +400,7 @@ TEST_F(ImageInfoProgramTest, TheDetailsAndTheStatusLineTellWhenAndWithWhatItWasT
 TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   StartOnPhotos({{"a.jpg"}});
   Entry(0).thumbnail_made = 0;
+  fs::remove(Host(ThumbnailOf(0)));
   int opened = 0;
   ThenDetails([&opened](CImageInfoDlg& d) {
     ++opened;
@@ -387,6 +409,20 @@ TEST_F(ImageInfoProgramTest, NothingOpensForAnEntryWithoutItsThumbnail) {
   RightClick(0);
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(windows.DropPending(), 1);
+}
+
+// A worker's thumbnail is on the disk before the tick that takes the workers'
+// results marks its entry: the file decides, not the mark.
+TEST_F(ImageInfoProgramTest, TheDetailsOpenForAThumbnailAWorkerHasMadeBeforeTheTickTakesIt) {
+  StartOnPhotos({{"a.jpg"}});
+  Entry(0).thumbnail_made = 0;
+  int opened = 0;
+  ThenDetails([&opened](CImageInfoDlg& d) {
+    ++opened;
+    d.EndDialog(win::IDCANCEL);
+  });
+  RightClick(0);
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace
