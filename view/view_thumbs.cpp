@@ -52,6 +52,8 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
   }
   if (orders.empty()) return;
   if (!thumb_workers_) thumb_workers_ = std::make_unique<ThumbWorkers>();
+  // Each thumbnail made is shown as soon as the program is idle, not at the next tick.
+  thumb_workers_->NotifyWhenFinished(win::WakeMessageLoop);
   const EntryRange visible = VisibleEntries(layout, scroll_position.y, t.count);
   thumb_workers_->SetVisible(visible.first, visible.last);
   thumb_workers_->Order(std::move(orders), ThumbStore{MainStore(), UseLocalFolder()});

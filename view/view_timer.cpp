@@ -19,12 +19,37 @@ constexpr int kFatalMessageMs = 2000;
 }  // namespace
 
 void CMivuView::OnTimer(win::UINT_PTR id) {
+  ServePass(Pass::kTick);
+  CScrollView::OnTimer(id);
+}
+
+void CMivuView::OnTimerHurried(win::UINT_PTR) { ServePass(Pass::kHurried); }
+
+void CMivuView::OnIdle() {
+  if (passes_running_ == 0 && timer_id != 0 && RequestWaiting()) HurryTimer(timer_id);
+}
+
+bool CMivuView::RequestWaiting() const {
+  if (focus_back || toolbar_request > 0 || !pending_fatal_message.empty() || !folder_to_open.empty() ||
+      !pending_clipboard_text.empty() || display_range_countdown > 0 || draw_visible_part || repaint_all)
+    return true;
+  if (table().count > 0 && GetScrollPosition().y != last_full_paint_y_) return true;
+  // Auto-play's own loads keep the pace of its steps, one tick after each.
+  if (full_image_request && !auto_play_running) return true;
+  if (thumbnails_active_ && (!arrived_thumbnails_.empty() || (thumb_workers_ && thumb_workers_->HasFinished())))
+    return true;
+  return false;
+}
+
+void CMivuView::ServePass(Pass pass) {
+  ++passes_running_;
   if (focus_back) {
     // A tick spent on the focus does nothing else, not even the position tick.
     SetFocus();
     focus_back = 0;
   } else {
-    if (tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick) links.position_tick();
+    if (pass == Pass::kTick && tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick)
+      links.position_tick();
     // The toolbar already loaded changes nothing on the screen: the tick goes on
     // to the next request, so that a folder opened from another one is painted
     // a tick sooner.
@@ -61,8 +86,8 @@ void CMivuView::OnTimer(win::UINT_PTR id) {
       ServeIdleWork();
     }
   }
-  ++tick_count_;
-  CScrollView::OnTimer(id);
+  if (pass == Pass::kTick) ++tick_count_;
+  --passes_running_;
 }
 
 void CMivuView::ServeIdleWork() {
