@@ -1,6 +1,7 @@
 #pragma once
 // The two JPEG loaders (display and thumbnail creation) and the DIB header helper.
 // Pictures come back as DIBs: rows bottom-up, pixels blue-green-red, rows unpadded.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,17 @@ void InitBitmapInfoHeader(win::BITMAPINFOHEADER* header, int width, int height, 
 // 320 × 240 picture. Null when the file cannot be opened or decoded.
 std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
                                                int orientation);
+
+// Picks the reduction of a display decode from the picture's full size (never
+// swapped): 1, 2, 4 or 8 (any other value decodes at full size).
+using JpegScaleChoice = std::function<unsigned(win::SIZE full_size)>;
+
+// As LoadJpegImage for orientation modes 0 … 7, at the reduction choose picks (the
+// requested size's when null), and without the wait cursor: safe on any thread,
+// one load at a time per thread. choose runs on the calling thread after the
+// header is read and before the decode.
+std::unique_ptr<unsigned char[]> LoadJpegImageAtScale(const char* path, win::SIZE* full_size, win::SIZE* size,
+                                                      int orientation, const JpegScaleChoice* choose);
 
 // Decodes a picture for thumbnail creation, reduced by a factor taken from its pixel
 // count: 24-bit pixels (blue, green, red), rows bottom-up and contiguous, each

@@ -38,7 +38,7 @@ bool CMivuView::RequestWaiting() const {
   if (full_image_request && !auto_play_running) return true;
   if (thumbnails_active_ && (!arrived_thumbnails_.empty() || (thumb_workers_ && thumb_workers_->HasFinished())))
     return true;
-  return false;
+  return image_window() != nullptr && image_window()->WholePictureReady();
 }
 
 void CMivuView::ServePass(Pass pass) {
@@ -116,6 +116,8 @@ void CMivuView::ServeIdleWork() {
       image_window()->LoadImage(current_entry);  // clears the request
     else
       full_image_request = 0;  // no image window to load into
+  } else if (image_window() != nullptr && image_window()->WholePictureReady()) {
+    image_window()->TakeWholePicture();
   } else if (auto_play_running) {
     if (g_auto_load_dlg == nullptr) {
       StopAutoPlay();

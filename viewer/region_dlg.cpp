@@ -56,7 +56,7 @@ void CRegionDlg::DrawOverview(win::CDC* dc, const win::RECT& client_part) {
   const int w = image_wnd_.picture_width, h = image_wnd_.picture_height;
   const win::RECT source{client_part.left * w / frame.cw, client_part.top * h / frame.ch,
                          client_part.right * w / frame.cw, client_part.bottom * h / frame.ch};
-  DrawDibPart(dc, source, client_part, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(dc, image_wnd_.BufferPart(source), client_part, &image_wnd_.header, image_wnd_.picture.get());
 }
 
 void CRegionDlg::DrawThumbnail() {
@@ -80,7 +80,7 @@ void CRegionDlg::DrawVisiblePart() {
   if (!image_wnd_.picture || !image_wnd_.IsWindow()) return;
   const win::RECT source = VisiblePartSource(frame, {image_wnd_.picture_width, image_wnd_.picture_height});
   win::CClientDC dc(&image_wnd_);
-  DrawDibPart(&dc, source, view_rect, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(&dc, image_wnd_.BufferPart(source), view_rect, &image_wnd_.header, image_wnd_.picture.get());
 }
 
 void CRegionDlg::OnPaint() {
