@@ -1,6 +1,7 @@
 #include "thumbs/jpeg_loader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,21 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
   return true;
 }
 
+// A full-size picture is tens of megabytes, freshly allocated for each load:
+// faulting it in 4 KB pages costs about as much as decoding it, and huge pages
+// (where the kernel grants them on request) cut that to a few hundred faults.
+// But the kernel may first compact memory to find them, which on a busy machine
+// can stall the first touch for hundreds of milliseconds: only decodes that no
+// one waits on ask for them. Only whole 2 MB pages inside the block are advised,
+// before the decoder first touches them.
+void AdviseHugePages(unsigned char* block, std::size_t bytes) {
+  constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+  if (bytes < 2 * kHugePage) return;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // A file as the decoder reads it: whole in one call when it fits the buffer
 // (almost every photograph; the library's own file source reads 4 KB at a time,
 // a system call each, which costs a thumbnail of a 640 × 480 photograph more
@@ -353,8 +369,9 @@ class ThumbnailTarget final : public DecodeTarget {
 // buffer of rows to reverse or turn from.
 class DisplayTarget final : public DecodeTarget {
  public:
-  DisplayTarget(const win::SIZE& requested, int mode, const JpegScaleChoice* choose = nullptr)
-      : requested_(requested), mode_(mode), choose_(choose) {}
+  DisplayTarget(const win::SIZE& requested, int mode, const JpegScaleChoice* choose = nullptr,
+                PicturePages pages = PicturePages::kSmall)
+      : requested_(requested), mode_(mode), choose_(choose), pages_(pages) {}
 
   unsigned ScaleDenominator(unsigned width, unsigned height) override {
     if (choose_ != nullptr) {
@@ -378,6 +395,7 @@ class DisplayTarget final : public DecodeTarget {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     picture_.reset(new (std::nothrow) unsigned char[bytes]);
     if (!picture_) return false;
+    if (pages_ == PicturePages::kHuge) AdviseHugePages(picture_.get(), bytes);
     if (mode_ >= 2) {
       rows_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * RowsBuffered() * 4]);
       if (!rows_) return false;
@@ -432,6 +450,7 @@ class DisplayTarget final : public DecodeTarget {
   win::SIZE requested_;
   int mode_;
   const JpegScaleChoice* choose_;
+  PicturePages pages_;
   unsigned width_ = 0;
   unsigned height_ = 0;
   std::unique_ptr<unsigned char[]> picture_;
@@ -469,11 +488,12 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
 }
 
 std::unique_ptr<unsigned char[]> LoadJpegImageAtScale(const char* path, win::SIZE* full_size, win::SIZE* size,
-                                                      int orientation, const JpegScaleChoice* choose) {
+                                                      int orientation, const JpegScaleChoice* choose,
+                                                      PicturePages pages) {
   if (orientation < 0 || orientation > 7) return nullptr;
   FileReader file;
   if (!file.Open(path)) return nullptr;
-  DisplayTarget target(*size, orientation, choose);
+  DisplayTarget target(*size, orientation, choose, pages);
   win::SIZE decoded;
   const bool decoded_ok = DecodeJpegFile(file, target, full_size, &decoded);
   if (!decoded_ok) return nullptr;

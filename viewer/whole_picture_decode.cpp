@@ -59,7 +59,9 @@ void WholePictureDecode::Run() {
 
     Picture picture;
     win::SIZE full{0, 0};
-    picture.pixels = LoadJpegImageAtScale(path.c_str(), &full, &picture.size, orientation, nullptr);
+    // No one waits on this decode: a stall for huge pages delays only the sharpening.
+    picture.pixels =
+        LoadJpegImageAtScale(path.c_str(), &full, &picture.size, orientation, nullptr, PicturePages::kHuge);
 
     lock.lock();
     // A picture no longer wanted is thrown away here, on this thread.

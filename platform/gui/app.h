@@ -262,6 +262,11 @@ void PostQuitMessage(int exit_code);
 // goes idle again and so calls the application's OnIdle. Wakes asked for before
 // the loop woke give one.
 void WakeMessageLoop();
+// Runs the message loop as the application's loop runs it (waiting for messages,
+// idle processing included) until done() is true; done is asked whenever the loop
+// goes idle. For benchmarks that time the running program.
+void RunMessagesUntil(const std::function<bool()>& done);
+
 // Runs every message waiting (posted messages, pending paints, due timers) and
 // returns when the queue is empty. For tests and for loops that must stay responsive.
 void PumpWaitingMessages();
