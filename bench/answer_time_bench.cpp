@@ -211,7 +211,7 @@ bool AllThumbnailsDrawn(int count) {
 void BM_StartOnNewFolder(benchmark::State& state) {
   MakeNewFolder();
   const int jobs = ThumbWorkers::DefaultThreadCount();
-  Clock::duration program_total{}, tool_total{}, first_screen_total{};
+  Clock::duration program_total{}, tool_total{}, first_screen_total{}, ordered_total{};
   for (auto _ : state) {
     bench_thumbs_tool::FreshStore();
     tool_total += bench_thumbs_tool::RunTool(jobs, "C:\\New");
@@ -219,9 +219,10 @@ void BM_StartOnNewFolder(benchmark::State& state) {
     WriteProfile("C:\\New", "C:\\Thumbnails");
     const Clock::time_point start = Clock::now();
     RunningProgram program;
-    Clock::time_point first_screen{};
+    Clock::time_point first_screen{}, ordered{};
     win::RunMessagesUntil([&] {
       CMivuView* view = RunningProgram::View();
+      if (ordered == Clock::time_point{} && view != nullptr && view->thumbnail_creation_active()) ordered = Clock::now();
       if (first_screen == Clock::time_point{} && view != nullptr && view->layout().cell > 0) {
         const FolderTable& table = view->GetDocument()->table();
         const EntryRange visible = VisibleEntries(view->layout(), view->scroll_position.y, table.count);
@@ -236,12 +237,15 @@ void BM_StartOnNewFolder(benchmark::State& state) {
     const Clock::duration took = Clock::now() - start;
     program_total += took;
     first_screen_total += first_screen - start;
+    ordered_total += ordered - start;
     state.SetIterationTime(Seconds(took));
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["jobs"] = jobs;
   state.counters["program_s"] = Seconds(program_total) / n;
   state.counters["first_screen_s"] = Seconds(first_screen_total) / n;
+  // When the pictures went to the workers.
+  state.counters["ordered_s"] = Seconds(ordered_total) / n;
   state.counters["tool_s"] = Seconds(tool_total) / n;
   state.counters["ratio"] = Seconds(program_total) / Seconds(tool_total);
 }
