@@ -1,7 +1,8 @@
 #pragma once
 // The thumbnail view: the grid of the open folder's entries, the selection, the
 // keys and the mouse, and the 100 ms timer that serves every deferred request.
-// Handlers change the view's state and raise requests; OnTimer serves one per tick.
+// Handlers change the view's state and raise requests; OnTimer serves one per tick,
+// and a request raised while the program is idle gets a pass of its own at once.
 #include <deque>
 #include <cstdint>
 #include <memory>

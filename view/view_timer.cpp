@@ -1,5 +1,6 @@
-// The 100 ms timer that serves one request per tick in a fixed order, and the
-// status line of the mouse.
+// The 100 ms timer that serves one request per tick in a fixed order (and, as
+// soon as the program is idle, in passes between the ticks), and the status
+// line of the mouse.
 #include <string>
 
 #include "app/main_frame.h"
