@@ -4,6 +4,8 @@
 // - BM_StartOnCachedFolder: a start on 1,000 pictures whose thumbnails all exist,
 //   to the first screenful drawn, against reading those thumbnails and drawing
 //   them into the same cells.
+// - BM_OpenFolderFromChooser: the folder of 1,000 opened as the folder chooser
+//   opens it, to its first screenful drawn, against the listing alone.
 // - BM_StartOnNewFolder: a start on 200 new 12-megapixel photographs, to the last
 //   thumbnail drawn, against mivu-thumbs --jobs N on the same pictures (N the
 //   workers' thread count).
@@ -180,6 +182,41 @@ void BM_StartOnCachedFolder(benchmark::State& state) {
   state.counters["ratio"] = Seconds(program_total) / Seconds(reference_total);
 }
 BENCHMARK(BM_StartOnCachedFolder)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A folder picked in the folder chooser, which calls OpenFolder: from the call
+// to the first screenful drawn, against the listing itself (the call's own time);
+// after_listing_ms is what the drawing adds, to be within a frame (16.7 ms).
+void BM_OpenFolderFromChooser(benchmark::State& state) {
+  MakeCachedFolder();
+  fs::create_directories(bench_photos::Drive().HostPath("Other"));
+  WriteProfile("C:\\Other", "C:\\CachedStore");
+  RunningProgram program;
+  win::RunMessagesUntil([] {
+    CMivuView* view = RunningProgram::View();
+    return view != nullptr && !view->RequestWaiting() && view->folder_to_open.empty();
+  });
+  CMivuView& view = *RunningProgram::View();
+  Clock::duration total{}, listing{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    view.GetDocument()->OpenFolder("C:\\Cached");
+    const Clock::time_point listed = Clock::now();
+    win::RunMessagesUntil(FirstScreenDrawn);
+    win::PumpWaitingMessages();
+    const Clock::duration took = Clock::now() - start;
+    total += took;
+    listing += listed - start;
+    state.SetIterationTime(Seconds(took));
+    view.GetDocument()->OpenFolder("C:\\Other");
+    win::RunMessagesUntil([&] { return !view.RequestWaiting(); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["program_ms"] = Milliseconds(total) / n;
+  state.counters["listing_ms"] = Milliseconds(listing) / n;
+  state.counters["after_listing_ms"] = Milliseconds(total - listing) / n;
+  state.counters["ratio"] = Seconds(total) / Seconds(listing);
+}
+BENCHMARK(BM_OpenFolderFromChooser)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // C:\New: copies of one 12-megapixel photograph.
 void MakeNewFolder() {
