@@ -237,7 +237,8 @@ void MakeNewFolder() {
 // Every entry's thumbnail of a folder of count pictures is made and shown.
 bool AllThumbnailsDrawn(int count) {
   CMivuView* view = RunningProgram::View();
-  if (view == nullptr || view->opening || view->repaint_all || view->thumbnail_creation_active()) return false;
+  if (view == nullptr || view->opening || view->repaint_all || view->thumbnail_creation_active())
+    return false;
   const FolderTable& table = view->GetDocument()->table();
   if (table.count != count) return false;
   for (int i = 0; i < table.count; ++i)
@@ -259,7 +260,8 @@ void BM_StartOnNewFolder(benchmark::State& state) {
     Clock::time_point first_screen{}, ordered{};
     win::RunMessagesUntil([&] {
       CMivuView* view = RunningProgram::View();
-      if (ordered == Clock::time_point{} && view != nullptr && view->thumbnail_creation_active()) ordered = Clock::now();
+      if (ordered == Clock::time_point{} && view != nullptr && view->thumbnail_creation_active())
+        ordered = Clock::now();
       if (first_screen == Clock::time_point{} && view != nullptr && view->layout().cell > 0) {
         const FolderTable& table = view->GetDocument()->table();
         const EntryRange visible = VisibleEntries(view->layout(), view->scroll_position.y, table.count);
@@ -302,9 +304,16 @@ void MakeLargeFolder() {
 Clock::duration Djpeg(const std::string& host_path, unsigned denominator) {
   std::string path = host_path;
   std::string scale = "1/" + std::to_string(denominator);
-  char* argv[] = {const_cast<char*>("djpeg"), const_cast<char*>("-scale"), scale.data(),
-                  const_cast<char*>("-dct"), const_cast<char*>("fast"), const_cast<char*>("-nosmooth"),
-                  const_cast<char*>("-outfile"), const_cast<char*>("/dev/null"), path.data(), nullptr};
+  char* argv[] = {const_cast<char*>("djpeg"),
+                  const_cast<char*>("-scale"),
+                  scale.data(),
+                  const_cast<char*>("-dct"),
+                  const_cast<char*>("fast"),
+                  const_cast<char*>("-nosmooth"),
+                  const_cast<char*>("-outfile"),
+                  const_cast<char*>("/dev/null"),
+                  path.data(),
+                  nullptr};
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
   if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) std::abort();
@@ -354,7 +363,12 @@ void BM_SpaceOnLargePicture(benchmark::State& state) {
   state.counters["djpeg_ms"] = Milliseconds(reference_total) / n;
   state.counters["ratio"] = Seconds(program_total) / Seconds(reference_total);
 }
-BENCHMARK(BM_SpaceOnLargePicture)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceOnLargePicture)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

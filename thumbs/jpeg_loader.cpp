@@ -375,7 +375,8 @@ class DisplayTarget final : public DecodeTarget {
 
   unsigned ScaleDenominator(unsigned width, unsigned height) override {
     if (choose_ != nullptr) {
-      const unsigned denominator = (*choose_)(win::SIZE{static_cast<win::LONG>(width), static_cast<win::LONG>(height)});
+      const unsigned denominator =
+          (*choose_)(win::SIZE{static_cast<win::LONG>(width), static_cast<win::LONG>(height)});
       return denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
     }
     const unsigned long long pixels = static_cast<unsigned long long>(width) * height;

@@ -37,7 +37,8 @@ bool CMivuView::RequestWaiting() const {
   if (table().count > 0 && GetScrollPosition().y != last_full_paint_y_) return true;
   // Auto-play's own loads keep the pace of its steps, one tick after each.
   if (full_image_request && !auto_play_running) return true;
-  if (thumbnails_active_ && (!arrived_thumbnails_.empty() || (thumb_workers_ && thumb_workers_->HasFinished())))
+  if (thumbnails_active_ &&
+      (!arrived_thumbnails_.empty() || (thumb_workers_ && thumb_workers_->HasFinished())))
     return true;
   return image_window() != nullptr && image_window()->WholePictureReady();
 }

@@ -24,16 +24,16 @@
 // parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control_wnd)).
 // A Part member bound to a control later takes the window over with TransferWindow.
 #include <QImage>
-#include <QScrollBar>
 #include <QPointer>
 #include <QRegion>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <climits>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/gui/dc.h"

@@ -119,7 +119,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (lparam != host::kHurriedTimerPass) {
         OnTimer(wparam);
-      } else if (state_ != nullptr && state_->hurried_timers.erase(wparam) != 0 && state_->timers.contains(wparam)) {
+      } else if (state_ != nullptr && state_->hurried_timers.erase(wparam) != 0 &&
+                 state_->timers.contains(wparam)) {
         OnTimerHurried(wparam);
       }
       return 0;

@@ -1,7 +1,6 @@
 // The thumbnail view driven in the real program: start-up, the timer's order of
 // requests, the status line, keys, clicks, columns and painting.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>

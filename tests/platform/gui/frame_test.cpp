@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QEventLoop>
-#include <QTimer>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -327,7 +327,8 @@ class IdleApp : public win::CWinApp {
   void OnIdle() override {
     ++idles;
     if (woken.load()) loop->quit();
-    if (idles == 1) waker = std::thread([this] {
+    if (idles == 1)
+      waker = std::thread([this] {
         woken.store(true);  // before the wake: every idle from here on is the wake's
         win::WakeMessageLoop();
       });
