@@ -34,6 +34,10 @@ CMivuApp::~CMivuApp() {
   if (g_app == this) g_app = nullptr;
 }
 
+void CMivuApp::OnIdle() {
+  if (g_view != nullptr) g_view->OnIdle();
+}
+
 win::BOOL CMivuApp::InitInstance() {
   // A move or a profile write past a file-size limit fails as a short write, and
   // is reported, instead of killing the program with a cut file left behind.

@@ -13,6 +13,8 @@ class CMivuApp : public win::CWinApp {
   CMivuApp();
   ~CMivuApp() override;
   win::BOOL InitInstance() override;
+  // The view serves its requests as soon as the program has nothing else to do.
+  void OnIdle() override;
 
  private:
   // A picture (".jpg", ".jpeg", ".jpe") or a folder on a mapped drive; anything else is reported

@@ -1,5 +1,6 @@
 // The image window with a 24-megapixel photograph: loading it (decoding at full
-// size, showing, laying out and drawing the visible part) against djpeg decoding
+// size, showing, laying out and drawing the visible part; the reduced decode
+// shown first is part of it) against djpeg decoding
 // the same file at full size (the limit), and one zoom step on the loaded picture
 // (no decoding: the layout of both windows and the stretch of the visible part),
 // which has to fit well inside one 100 ms tick of the view's timer.
@@ -46,6 +47,20 @@ struct Viewer {
     windows->CreateRegionDlg(nullptr);
     windows->CreateAutoLoadDlg(nullptr);
   }
+  // What the view's timer does for a load: the load, and once the whole picture
+  // is decoded (a reduced decode stands in for it meanwhile), putting it in place.
+  void LoadWhole() {
+    CImageWnd& image = *windows->image_wnd();
+    image.LoadImage(0);
+    win::PumpWaitingMessages();
+    ServeVisiblePart();
+    if (image.buffer_width != image.picture_width) {
+      win::RunMessagesUntil([&] { return image.WholePictureReady(); });
+      image.TakeWholePicture();
+      win::PumpWaitingMessages();
+      ServeVisiblePart();
+    }
+  }
   // What the view's timer does after a paint in scroll mode.
   void ServeVisiblePart() {
     if (host.draw_visible_part != 0) {
@@ -66,9 +81,7 @@ Viewer& TheViewer() {
 void BM_LoadIntoImageWindow(benchmark::State& state) {
   Viewer& v = TheViewer();
   for (auto _ : state) {
-    v.windows->image_wnd()->LoadImage(0);
-    win::PumpWaitingMessages();
-    v.ServeVisiblePart();
+    v.LoadWhole();
     if (!v.windows->image_wnd()->picture) state.SkipWithError("load failed");
   }
   state.SetLabel(std::to_string(v.windows->image_wnd()->picture_width) + "x" +
@@ -120,10 +133,7 @@ BENCHMARK(BM_DjpegFullSize)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRea
 // window lays itself and the display range window out, the visible part is drawn.
 void BM_ZoomStep(benchmark::State& state) {
   Viewer& v = TheViewer();
-  if (!v.windows->image_wnd()->picture) {
-    v.windows->image_wnd()->LoadImage(0);
-    win::PumpWaitingMessages();
-  }
+  if (!v.windows->image_wnd()->picture || v.windows->image_wnd()->buffer_width != kWidth) v.LoadWhole();
   bool in = true;
   for (auto _ : state) {
     if (in) {

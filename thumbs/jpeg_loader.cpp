@@ -39,7 +39,8 @@ constexpr unsigned long long kThumbEighthAbove = 3'686'400;
 // library calls, so that nothing the target owns is live across a longjmp.
 class DecodeTarget {
  public:
-  virtual unsigned ScaleDenominator(unsigned long long pixels) const = 0;
+  // 1, 2, 4 or 8 for the picture's full size, once its header is read.
+  virtual unsigned ScaleDenominator(unsigned width, unsigned height) = 0;
   virtual int BytesPerPixel() const = 0;
   // How many rows the decoder may write before RowDone is called for them; the
   // destinations of those rows must not overlap.
@@ -159,7 +160,7 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
   cinfo.do_block_smoothing = FALSE;
   cinfo.dither_mode = JDITHER_NONE;
   cinfo.scale_num = 1;
-  cinfo.scale_denom = target.ScaleDenominator(pixels);
+  cinfo.scale_denom = target.ScaleDenominator(cinfo.image_width, cinfo.image_height);
   const int bytes_per_pixel = target.BytesPerPixel();
   const bool ink = IsInkColorSpace(cinfo.jpeg_color_space);
   // Greyscale converts to three equal components in the library; ink files come
@@ -208,9 +209,12 @@ bool DecodeJpegFile(FileReader& file, DecodeTarget& target, win::SIZE* full_size
 }
 
 // A full-size picture is tens of megabytes, freshly allocated for each load:
-// faulting it in 4 KB pages costs as much as decoding it. Huge pages (where the
-// kernel grants them on request) cut that to a few hundred faults. Only whole
-// 2 MB pages inside the block are advised, before the decoder first touches them.
+// faulting it in 4 KB pages costs about as much as decoding it, and huge pages
+// (where the kernel grants them on request) cut that to a few hundred faults.
+// But the kernel may first compact memory to find them, which on a busy machine
+// can stall the first touch for hundreds of milliseconds: only decodes that no
+// one waits on ask for them. Only whole 2 MB pages inside the block are advised,
+// before the decoder first touches them.
 void AdviseHugePages(unsigned char* block, std::size_t bytes) {
   constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
   if (bytes < 2 * kHugePage) return;
@@ -347,7 +351,8 @@ class ThumbnailTarget final : public DecodeTarget {
  public:
   explicit ThumbnailTarget(std::vector<unsigned char>& buffer) : buffer_(buffer) {}
 
-  unsigned ScaleDenominator(unsigned long long pixels) const override {
+  unsigned ScaleDenominator(unsigned width, unsigned height) override {
+    const unsigned long long pixels = static_cast<unsigned long long>(width) * height;
     if (pixels > kThumbEighthAbove) return 8;
     if (pixels > kThumbQuarterAbove) return 4;
     if (pixels > kThumbHalfAbove) return 2;
@@ -384,9 +389,17 @@ class ThumbnailTarget final : public DecodeTarget {
 // buffer of rows to reverse or turn from.
 class DisplayTarget final : public DecodeTarget {
  public:
-  DisplayTarget(const win::SIZE& requested, int mode) : requested_(requested), mode_(mode) {}
+  DisplayTarget(const win::SIZE& requested, int mode, const JpegScaleChoice* choose = nullptr,
+                PicturePages pages = PicturePages::kSmall)
+      : requested_(requested), mode_(mode), choose_(choose), pages_(pages) {}
 
-  unsigned ScaleDenominator(unsigned long long pixels) const override {
+  unsigned ScaleDenominator(unsigned width, unsigned height) override {
+    if (choose_ != nullptr) {
+      const unsigned denominator =
+          (*choose_)(win::SIZE{static_cast<win::LONG>(width), static_cast<win::LONG>(height)});
+      return denominator == 2 || denominator == 4 || denominator == 8 ? denominator : 1;
+    }
+    const unsigned long long pixels = static_cast<unsigned long long>(width) * height;
     const long long area = static_cast<long long>(requested_.cx) * requested_.cy;
     if (area <= 0) return 1;
     const unsigned long long a = static_cast<unsigned long long>(area);
@@ -403,7 +416,7 @@ class DisplayTarget final : public DecodeTarget {
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     picture_.reset(new (std::nothrow) unsigned char[bytes]);
     if (!picture_) return false;
-    AdviseHugePages(picture_.get(), bytes);
+    if (pages_ == PicturePages::kHuge) AdviseHugePages(picture_.get(), bytes);
     if (mode_ >= 2) {
       rows_.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * RowsBuffered() * 4]);
       if (!rows_) return false;
@@ -457,6 +470,8 @@ class DisplayTarget final : public DecodeTarget {
 
   win::SIZE requested_;
   int mode_;
+  const JpegScaleChoice* choose_;
+  PicturePages pages_;
   unsigned width_ = 0;
   unsigned height_ = 0;
   std::unique_ptr<unsigned char[]> picture_;
@@ -490,9 +505,16 @@ std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full
   }
   if (orientation < -1 || orientation > 7) return nullptr;
   ShowWaitCursor();
+  return LoadJpegImageAtScale(path, full_size, size, orientation, nullptr, PicturePages::kSmall, report);
+}
+
+std::unique_ptr<unsigned char[]> LoadJpegImageAtScale(const char* path, win::SIZE* full_size, win::SIZE* size,
+                                                      int orientation, const JpegScaleChoice* choose,
+                                                      PicturePages pages, JpegLoadReport* report) {
+  if (orientation < 0 || orientation > 7) return nullptr;
   FileReader file;
   if (!file.Open(path)) return nullptr;
-  DisplayTarget target(*size, orientation);
+  DisplayTarget target(*size, orientation, choose, pages);
   win::SIZE decoded;
   DecodeNotes notes;
   const bool decoded_ok = DecodeJpegFile(file, target, full_size, &decoded, nullptr, &notes);

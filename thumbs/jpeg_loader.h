@@ -1,6 +1,7 @@
 #pragma once
 // The two JPEG loaders (display and thumbnail creation) and the DIB header helper.
 // Pictures come back as DIBs: rows bottom-up, pixels blue-green-red, rows unpadded.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,24 @@ struct JpegLoadReport {
 // when given, tells which and why.
 std::unique_ptr<unsigned char[]> LoadJpegImage(const char* path, win::SIZE* full_size, win::SIZE* size,
                                                int orientation, JpegLoadReport* report = nullptr);
+
+// Picks the reduction of a display decode from the picture's full size (never
+// swapped): 1, 2, 4 or 8 (any other value decodes at full size).
+using JpegScaleChoice = std::function<unsigned(win::SIZE full_size)>;
+
+// The pages a decoded picture is held in: kHuge asks the kernel for huge pages,
+// faster to fault in but, where memory must first be compacted for them, slower
+// at times by far. For decodes no one waits on.
+enum class PicturePages { kSmall, kHuge };
+
+// As LoadJpegImage for orientation modes 0 … 7, at the reduction choose picks (the
+// requested size's when null), and without the wait cursor: safe on any thread,
+// one load at a time per thread. choose runs on the calling thread after the
+// header is read and before the decode. report as LoadJpegImage's.
+std::unique_ptr<unsigned char[]> LoadJpegImageAtScale(const char* path, win::SIZE* full_size, win::SIZE* size,
+                                                      int orientation, const JpegScaleChoice* choose,
+                                                      PicturePages pages = PicturePages::kSmall,
+                                                      JpegLoadReport* report = nullptr);
 
 // Decodes a picture for thumbnail creation, reduced by a factor taken from its pixel
 // count: 24-bit pixels (blue, green, red), rows bottom-up and contiguous, each

@@ -76,6 +76,16 @@ std::multimap<int, ThumbWorkers::Waiting>::iterator ThumbWorkers::NextWaiting() 
   return waiting_.begin();
 }
 
+void ThumbWorkers::NotifyWhenFinished(std::function<void()> notify) {
+  std::lock_guard lock(mutex_);
+  on_finished_ = std::move(notify);
+}
+
+bool ThumbWorkers::HasFinished() const {
+  std::lock_guard lock(mutex_);
+  return !finished_.empty();
+}
+
 void ThumbWorkers::Run() {
   // The user-interface thread comes first: its ticks, keys and paints are never
   // kept waiting behind a thumbnail.
@@ -104,7 +114,10 @@ void ThumbWorkers::Run() {
 
     lock.lock();
     --in_progress_;
-    if (generation == generation_) finished_.push_back(std::move(done));
+    if (generation == generation_) {
+      finished_.push_back(std::move(done));
+      if (on_finished_) on_finished_();
+    }
     work_done_.notify_all();
   }
 }

@@ -67,6 +67,12 @@ class ThumbWorkers {
   // pictures in progress (at most one per thread), whose results are dropped too.
   void Cancel();
 
+  // Called on a worker, with the workers' lock held, whenever a result is ready
+  // to take: it must not call back into the workers.
+  void NotifyWhenFinished(std::function<void()> notify);
+  // A result is ready to take.
+  bool HasFinished() const;
+
   // Nothing waits, nothing is in progress and nothing is left to take.
   bool idle() const;
   int thread_count() const { return thread_count_; }
@@ -90,6 +96,7 @@ class ThumbWorkers {
   std::multimap<int, Waiting> waiting_;  // by entry index
   std::unordered_set<std::string> ordered_names_;  // waiting, in progress or finished, not yet taken
   std::vector<ThumbDone> finished_;
+  std::function<void()> on_finished_;
   int visible_first_ = 0;
   int visible_last_ = -1;
   int in_progress_ = 0;

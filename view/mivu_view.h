@@ -1,7 +1,8 @@
 #pragma once
 // The thumbnail view: the grid of the open folder's entries, the selection, the
 // keys and the mouse, and the 100 ms timer that serves every deferred request.
-// Handlers change the view's state and raise requests; OnTimer serves one per tick.
+// Handlers change the view's state and raise requests; OnTimer serves one per tick,
+// and a request raised while the program is idle gets a pass of its own at once.
 #include <deque>
 #include <cstdint>
 #include <memory>
@@ -130,6 +131,15 @@ class CMivuView : public win::CScrollView,
   void OnDraw(win::CDC* dc) override;
   void OnInitialUpdate() override;
   void OnTimer(win::UINT_PTR id) override;
+  // A pass between two ticks, asked for by OnIdle: the requests' order is the
+  // tick's, without the tick's own paced work (the tick count, the position tick).
+  void OnTimerHurried(win::UINT_PTR id) override;
+  // The program has gone idle: a request waiting is served at once, by a hurried
+  // pass, instead of at the next tick.
+  void OnIdle();
+  // A request is waiting that a pass would serve now (paced work, such as an
+  // auto-play step not yet due, does not count).
+  bool RequestWaiting() const;
   void OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
   void OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) override;
   void OnLButtonDown(win::UINT flags, win::CPoint point) override;
@@ -207,6 +217,8 @@ class CMivuView : public win::CScrollView,
   void LetGoOfOldThumbnails();
   void DrawComment(win::CDC& dc, const ImageEntry& entry, const win::RECT& image, const win::RECT& cell_rect,
                    win::POINT origin, win::COLORREF text_color);
+  enum class Pass { kTick, kHurried };
+  void ServePass(Pass pass);
   void ServeIdleWork();
   // Hands the entries without thumbnail to the workers, those on the screen of
   // the layout first.
@@ -312,6 +324,8 @@ class CMivuView : public win::CScrollView,
   win::POINT last_painted_scroll_{};
   int last_full_paint_y_ = 0;
   unsigned tick_count_ = 0;
+  // Passes under way: a pass that runs a modal loop is not joined by hurried ones.
+  int passes_running_ = 0;
   std::uint64_t cells_drawn_ = 0;  // the stamp of the cell drawn last
   int loads_since_sweep_ = 0;
   unsigned last_auto_play_tick_ = 0;

@@ -64,6 +64,8 @@ void CMivuView::StartThumbnailCreation(const GridLayout& layout) {
     broken_pictures_ = 0;
     last_broken_picture_.clear();
   }
+  // Each thumbnail made is shown as soon as the program is idle, not at the next tick.
+  thumb_workers_->NotifyWhenFinished(win::WakeMessageLoop);
   const EntryRange visible = VisibleEntries(layout, scroll_position.y, t.count);
   thumb_workers_->SetVisible(visible.first, visible.last);
   thumb_workers_->Order(std::move(orders), ThumbStore{MainStore(), UseLocalFolder()});

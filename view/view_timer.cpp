@@ -1,5 +1,6 @@
-// The 100 ms timer that serves one request per tick in a fixed order, and the
-// status line of the mouse.
+// The 100 ms timer that serves one request per tick in a fixed order (and, as
+// soon as the program is idle, in passes between the ticks), and the status
+// line of the mouse.
 #include <string>
 
 #include "app/main_frame.h"
@@ -19,12 +20,38 @@ constexpr int kFatalMessageMs = 2000;
 }  // namespace
 
 void CMivuView::OnTimer(win::UINT_PTR id) {
+  ServePass(Pass::kTick);
+  CScrollView::OnTimer(id);
+}
+
+void CMivuView::OnTimerHurried(win::UINT_PTR) { ServePass(Pass::kHurried); }
+
+void CMivuView::OnIdle() {
+  if (passes_running_ == 0 && timer_id != 0 && RequestWaiting()) HurryTimer(timer_id);
+}
+
+bool CMivuView::RequestWaiting() const {
+  if (focus_back || toolbar_request > 0 || !pending_fatal_message.empty() || !folder_to_open.empty() ||
+      !pending_clipboard_text.empty() || display_range_countdown > 0 || draw_visible_part || repaint_all)
+    return true;
+  if (table().count > 0 && GetScrollPosition().y != last_full_paint_y_) return true;
+  // Auto-play's own loads keep the pace of its steps, one tick after each.
+  if (full_image_request && !auto_play_running) return true;
+  if (thumbnails_active_ &&
+      (!arrived_thumbnails_.empty() || (thumb_workers_ && thumb_workers_->HasFinished())))
+    return true;
+  return image_window() != nullptr && image_window()->WholePictureReady();
+}
+
+void CMivuView::ServePass(Pass pass) {
+  ++passes_running_;
   if (focus_back) {
     // A tick spent on the focus does nothing else, not even the position tick.
     SetFocus();
     focus_back = 0;
   } else {
-    if (tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick) links.position_tick();
+    if (pass == Pass::kTick && tick_count_ % kPositionTickPeriod == kPositionTickPhase && links.position_tick)
+      links.position_tick();
     // The toolbar already loaded changes nothing on the screen: the tick goes on
     // to the next request, so that a folder opened from another one is painted
     // a tick sooner.
@@ -61,8 +88,8 @@ void CMivuView::OnTimer(win::UINT_PTR id) {
       ServeIdleWork();
     }
   }
-  ++tick_count_;
-  CScrollView::OnTimer(id);
+  if (pass == Pass::kTick) ++tick_count_;
+  --passes_running_;
 }
 
 void CMivuView::ServeIdleWork() {
@@ -94,6 +121,8 @@ void CMivuView::ServeIdleWork() {
       image_window()->LoadImage(current_entry);  // clears the request
     else
       full_image_request = 0;  // no image window to load into
+  } else if (image_window() != nullptr && image_window()->WholePictureReady()) {
+    image_window()->TakeWholePicture();
   } else if (auto_play_running) {
     if (g_auto_load_dlg == nullptr) {
       StopAutoPlay();

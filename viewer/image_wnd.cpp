@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/program_windows.h"
@@ -12,6 +13,7 @@
 #include "thumbs/dib_draw.h"
 #include "thumbs/jpeg_loader.h"
 #include "thumbs/thumbnail_file.h"
+#include "thumbs/wait_cursor.h"
 #include "view/thumb_rotate.h"
 #include "viewer/auto_load_dlg.h"
 #include "viewer/image_layout.h"
@@ -51,10 +53,45 @@ win::BOOL CImageWnd::CreateHidden(win::CWnd* parent) {
 }
 
 void CImageWnd::ReleasePicture() {
+  if (whole_decode_) whole_decode_->Drop();
   picture.reset();
   notice.clear();
   picture_width = 0;
   picture_height = 0;
+  buffer_width = 0;
+  buffer_height = 0;
+}
+
+void CImageWnd::HoldPicture(std::unique_ptr<unsigned char[]> pixels, win::SIZE buffer) {
+  picture = std::move(pixels);
+  buffer_width = buffer.cx;
+  buffer_height = buffer.cy;
+  InitBitmapInfoHeader(&header, buffer_width, buffer_height, 32);
+}
+
+void CImageWnd::ShowAfterLoad() {
+  SetWindowPos(nullptr, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
+  RememberIfOnScreen();
+  scroll_mode = 0;
+  g_image_shown = 1;
+  PlaceZoomBar();
+}
+
+int CImageWnd::ZoomForPicture(win::SIZE shown) {
+  if (shown.cx <= 0 || shown.cy <= 0) return 100;
+  if (host_.OverlapMode() == 0) {
+    // Tile mode stretches the longer side over the square client area.
+    win::CRect client;
+    GetClientRect(&client);
+    const long long side = std::max(client.Width(), client.Height());
+    return static_cast<int>((side * 100 + std::max(shown.cx, shown.cy) - 1) / std::max(shown.cx, shown.cy));
+  }
+  if (zoom_fits == 0) return zoom_percent;
+  win::CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  return ::FitZoomPercent(shown, {window.Width() - client.Width(), window.Height() - client.Height()},
+                          host_.ScreenRect());
 }
 
 void CImageWnd::LoadImage(int index) {
@@ -71,37 +108,85 @@ void CImageWnd::LoadImage(int index) {
   const int mode = OrientationModeFromCode(code);
   win::SIZE full{0, 0};
   win::SIZE size{0, 0};
+  bool shown = false;
+  bool was_visible = IsWindowVisible() != 0;
+  std::unique_ptr<unsigned char[]> pixels;
   JpegLoadReport report;
-  picture = LoadJpegImage(path.c_str(), &full, &size, mode, &report);
   notice.clear();
-  if (!picture && !report.opened) {
+  int shown_mode = mode;
+  if (mode < 0) {
+    pixels = LoadJpegImage(path.c_str(), &full, &size, mode);
+    notice = std::string(kCannotShow) + kKnownBroken;
+  } else {
+    ShowWaitCursor();
+    // Once the header gives the size: a large picture goes whole to the decoding
+    // thread, and the window is shown while the reduced decode runs here.
+    const JpegScaleChoice choose = [&](win::SIZE header_size) -> unsigned {
+      const win::SIZE turned = OrientedSize(header_size, mode);
+      const unsigned denominator = PreviewDenominator(turned, ZoomForPicture(turned));
+      if (denominator > 1) {
+        if (!whole_decode_) whole_decode_ = std::make_unique<WholePictureDecode>(win::WakeMessageLoop);
+        whole_decode_->Start(path, mode);
+        whole_mode_ = mode;
+        picture_width = turned.cx;
+        picture_height = turned.cy;
+        ShowAfterLoad();
+        shown = true;
+      }
+      return denominator;
+    };
+    pixels = LoadJpegImageAtScale(path.c_str(), &full, &size, mode, &choose, PicturePages::kSmall, &report);
+    if (!pixels && report.opened) {
+      // Shown as a picture known not to decode is, with the library's reason.
+      shown_mode = -1;
+      pixels = LoadJpegImage(path.c_str(), &full, &size, shown_mode);
+      notice = std::string(kCannotShow) + "\n" + report.error;
+    } else if (report.cut_short) {
+      notice = kCutShort;
+    }
+  }
+  if (!pixels) {
+    ReleasePicture();
+    // Not shown by a load that failed.
+    if (shown && !was_visible) ShowWindow(win::SW_HIDE);
     MessageBoxF("画像を読込めません  ドライブを確認して下さい");
     return;
   }
-  int shown_mode = mode;
-  if (!picture) {
-    // Shown as a picture known not to decode is, with the library's reason.
-    shown_mode = -1;
-    picture = LoadJpegImage(path.c_str(), &full, &size, shown_mode);
-    notice = std::string(kCannotShow) + "\n" + report.error;
-  } else if (mode == -1) {
-    notice = std::string(kCannotShow) + kKnownBroken;
-  } else if (report.cut_short) {
-    notice = kCutShort;
-  }
-  const win::SIZE shown = OrientedSize(size, shown_mode);
-  picture_width = shown.cx;
-  picture_height = shown.cy;
-
-  SetWindowPos(nullptr, 0, 0, 0, 0, kNoMoveSizeActivate | win::SWP_NOZORDER | win::SWP_SHOWWINDOW);
-  RememberIfOnScreen();
-  scroll_mode = 0;
-  g_image_shown = 1;
-  PlaceZoomBar();
+  const win::SIZE turned = OrientedSize(full, shown_mode);
+  picture_width = turned.cx;
+  picture_height = turned.cy;
+  HoldPicture(std::move(pixels), OrientedSize(size, shown_mode));
+  if (!shown) ShowAfterLoad();
   Invalidate(win::TRUE);
   if (SendComment() != 0 && entry.info_trailer != nullptr) {
     host_.PendingClipboardText() = TrailerComment(entry.info_trailer);
   }
+}
+
+bool CImageWnd::WholePictureReady() const { return whole_decode_ && whole_decode_->Ready(); }
+
+void CImageWnd::TakeWholePicture() {
+  if (!whole_decode_ || !picture) return;
+  std::optional<WholePictureDecode::Picture> whole = whole_decode_->Take();
+  // Without the memory for the whole picture the reduced one stays: it is the same picture.
+  if (!whole || !whole->pixels) return;
+  const win::SIZE turned = OrientedSize(whole->size, whole_mode_);
+  if (turned.cx != picture_width || turned.cy != picture_height) {
+    // The file changed between the two decodes: lay the new picture out afresh.
+    picture_width = turned.cx;
+    picture_height = turned.cy;
+    laid_out_index = -1;
+  }
+  HoldPicture(std::move(whole->pixels), turned);
+  // Drawn over the reduced picture, without erasing first: no flash between the two.
+  Invalidate(win::FALSE);
+}
+
+win::RECT CImageWnd::BufferPart(const win::RECT& part) const {
+  if (picture_width <= 0 || picture_height <= 0 || buffer_width == picture_width) return part;
+  auto scale = [](long long v, int to, int from) { return static_cast<win::LONG>(v * to / from); };
+  return {scale(part.left, buffer_width, picture_width), scale(part.top, buffer_height, picture_height),
+          scale(part.right, buffer_width, picture_width), scale(part.bottom, buffer_height, picture_height)};
 }
 
 void CImageWnd::CloseImage() {
@@ -146,7 +231,7 @@ void CImageWnd::OnPaint() {
     if (g_image_shown == 0 || !picture) return;
     if (g_region_dlg != nullptr && g_region_dlg->dragging != 0) return;
     SetCaptionToCurrentEntry();
-    InitBitmapInfoHeader(&header, picture_width, picture_height, 32);
+    InitBitmapInfoHeader(&header, buffer_width, buffer_height, 32);
     if (host_.OverlapMode() != 0) {
       PaintOverlap();
     } else {

@@ -11,6 +11,7 @@
 #include "platform/gui/dc.h"
 #include "platform/gui/dialog.h"
 #include "viewer/viewer_host.h"
+#include "viewer/whole_picture_decode.h"
 
 class CImageWnd : public win::CDialog {
  public:
@@ -19,8 +20,16 @@ class CImageWnd : public win::CDialog {
 
   // Creates the window from its template, hidden, at the top of the normal windows.
   win::BOOL CreateHidden(win::CWnd* parent);
-  // Decodes entry index and shows it without activating the window.
+  // Decodes entry index and shows it without activating the window. A large
+  // picture is shown first from a reduced decode while the whole one is decoded
+  // on a thread of its own; TakeWholePicture then puts it in the same place.
   void LoadImage(int index);
+  // The whole picture of the last load has been decoded and waits to be taken.
+  bool WholePictureReady() const;
+  // Puts the whole picture in place of the reduced one, at the same place and size.
+  void TakeWholePicture();
+  // A part of the picture (picture pixels) in pixels of the buffer held.
+  win::RECT BufferPart(const win::RECT& picture_part) const;
   // Hides the window and releases the picture.
   void CloseImage();
   // Puts the zoom bar over the right end of the caption (overlap mode, shown only).
@@ -38,6 +47,10 @@ class CImageWnd : public win::CDialog {
   int picture_width = 0;
   int picture_height = 0;
   std::unique_ptr<unsigned char[]> picture;  // 32-bit pixels, rows bottom-up
+  // The size of the pixels held: the picture's, or smaller while the reduced
+  // decode stands in for it. The header describes them.
+  int buffer_width = 0;
+  int buffer_height = 0;
   win::BITMAPINFOHEADER header{};
   // What the window says over the picture: why it cannot show it (the picture is
   // then black), or that it shows only part of it; empty for a whole picture.
@@ -74,6 +87,14 @@ class CImageWnd : public win::CDialog {
   void SetCaptionToCurrentEntry();
   void ReleasePicture();
   void Click();
+  // Shows the window after (or before) a decode, without activating it.
+  void ShowAfterLoad();
+  // The zoom at which a picture of this size (turned) will be drawn.
+  int ZoomForPicture(win::SIZE picture);
+  void HoldPicture(std::unique_ptr<unsigned char[]> pixels, win::SIZE buffer);
+
+  std::unique_ptr<WholePictureDecode> whole_decode_;
+  int whole_mode_ = 0;  // the orientation mode the whole picture is decoded in
 
   // A left button press: where it went down, and where the visible part of the
   // zoomed picture began when the drag started.

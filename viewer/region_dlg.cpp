@@ -65,7 +65,7 @@ void CRegionDlg::DrawOverview(win::CDC* dc, const win::RECT& client_part) {
   const int w = image_wnd_.picture_width, h = image_wnd_.picture_height;
   const win::RECT source{client_part.left * w / frame.cw, client_part.top * h / frame.ch,
                          client_part.right * w / frame.cw, client_part.bottom * h / frame.ch};
-  DrawDibPart(dc, source, client_part, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(dc, image_wnd_.BufferPart(source), client_part, &image_wnd_.header, image_wnd_.picture.get());
 }
 
 void CRegionDlg::DrawThumbnail() {
@@ -92,7 +92,7 @@ void CRegionDlg::DrawVisiblePart() {
   const win::SIZE picture{image_wnd_.picture_width, image_wnd_.picture_height};
   win::CClientDC dc(&image_wnd_);
   if (!picture_origin_set_) {
-    DrawDibPart(&dc, VisiblePartSource(frame, picture), view_rect, &image_wnd_.header,
+    DrawDibPart(&dc, image_wnd_.BufferPart(VisiblePartSource(frame, picture)), view_rect, &image_wnd_.header,
                 image_wnd_.picture.get());
     image_wnd_.DrawNotice(dc);
     return;
@@ -100,7 +100,8 @@ void CRegionDlg::DrawVisiblePart() {
   const VisiblePartDrawing part =
       VisiblePartAtOrigin(picture_origin_, picture, image_wnd_.zoom_percent,
                           {view_rect.right - view_rect.left, view_rect.bottom - view_rect.top});
-  DrawDibPart(&dc, part.source, part.destination, &image_wnd_.header, image_wnd_.picture.get());
+  DrawDibPart(&dc, image_wnd_.BufferPart(part.source), part.destination, &image_wnd_.header,
+              image_wnd_.picture.get());
   image_wnd_.DrawNotice(dc);
 }
 

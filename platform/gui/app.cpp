@@ -269,6 +269,22 @@ void PostQuitMessage(int exit_code) {
   if (in_main_loop && QCoreApplication::instance() != nullptr) QCoreApplication::exit(exit_code);
 }
 
+void RunMessagesUntil(const std::function<bool()>& done) {
+  host::EnsureApplication();
+  // The loop ends after the iteration in which done said yes, whose events may
+  // change the answer again: it is asked once more after each run.
+  while (!done()) {
+    QEventLoop loop;
+    // Connected after the application's idle hook: done is asked once OnIdle has run.
+    const QMetaObject::Connection check = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+          if (done()) loop.quit();
+        });
+    loop.exec();
+    QObject::disconnect(check);
+  }
+}
+
 void PumpWaitingMessages() {
   host::EnsureApplication();
   // Posted messages may post more (a paint after an invalidation): run until quiet.

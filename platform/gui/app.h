@@ -197,6 +197,9 @@ class CWinApp : public CCmdTarget {
   virtual BOOL InitInstance();
   virtual int ExitInstance();
   virtual int Run();  // the message loop; returns the code given to PostQuitMessage
+  // Called on the user-interface thread whenever its message queue has become
+  // empty and the loop (the application's or a modal one) is about to wait.
+  virtual void OnIdle() {}
 
   void Enable3dControls() {}
   // The recent-file list: "Recent File List" / "File1" … in the profile, newest first.
@@ -262,6 +265,15 @@ int AfxMessageBox(const char* text, UINT type = MB_OK, UINT help_id = 0);
 void SetMessageBoxHandler(std::function<int(const std::string& text_cp932, UINT type)> handler);
 
 void PostQuitMessage(int exit_code);
+// From any thread: wakes the user-interface thread's message loop, which then
+// goes idle again and so calls the application's OnIdle. Wakes asked for before
+// the loop woke give one.
+void WakeMessageLoop();
+// Runs the message loop as the application's loop runs it (waiting for messages,
+// idle processing included) until done() is true; done is asked whenever the loop
+// goes idle. For benchmarks that time the running program.
+void RunMessagesUntil(const std::function<bool()>& done);
+
 // Runs every message waiting (posted messages, pending paints, due timers) and
 // returns when the queue is empty. For tests and for loops that must stay responsive.
 void PumpWaitingMessages();

@@ -1,16 +1,48 @@
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <atomic>
 #include <cstring>
 #include <map>
 
 #include "platform/cp932.h"
 #include "platform/host_name_form.h"
+#include "platform/gui/app.h"
 #include "platform/gui/qt_dc_internal.h"
 #include "platform/gui/qt_window_internal.h"
+
+namespace win {
+
+namespace {
+
+// Wakes posted by WakeMessageLoop and not yet delivered.
+std::atomic<bool> wake_posted{false};
+
+// Receives the wakes: the delivery itself is the point, as the loop goes idle after it.
+class WakeReceiver : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    wake_posted.store(false);
+    return true;
+  }
+};
+
+WakeReceiver* wake_receiver = nullptr;
+
+}  // namespace
+
+void WakeMessageLoop() {
+  if (wake_receiver == nullptr || wake_posted.exchange(true)) return;
+  QCoreApplication::postEvent(wake_receiver, new QEvent(QEvent::User));
+}
+
+}  // namespace win
 
 namespace win::host {
 
@@ -28,6 +60,13 @@ void EnsureApplication(int argc, char** argv) {
   }
   auto* app = new QApplication(stored_argc, stored_argv);
   app->setQuitOnLastWindowClosed(false);  // the program ends through PostQuitMessage
+  // MFC's idle processing: the application's OnIdle whenever the queue has emptied.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+    if (CWinApp* program = AfxGetApp()) program->OnIdle();
+  });
+  // Created here, on the user-interface thread, and kept for the life of the
+  // process like the application itself.
+  wake_receiver = new WakeReceiver;
   // The standard dialogs borrowed from Qt (colours, folders) speak Japanese like
   // the rest of the program.
   static QTranslator qt_japanese;

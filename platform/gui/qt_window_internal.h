@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/gui/dc.h"
@@ -62,6 +63,7 @@ struct WndState {
   bool erase_pending = false;
   bool paint_posted = false;
   std::map<UINT_PTR, QTimer*> timers;  // owned by the outer widget
+  std::set<UINT_PTR> hurried_timers;   // an early pass is posted and not yet handled
   CFont* font = nullptr;
   COLORREF background = 0x00FFFFFF;  // erased with this (dialogs: the face colour)
   bool accept_files = false;
@@ -136,6 +138,9 @@ void LowerTopLevel(QWidget* outer);
 void TopLevelActivated(QWidget* outer);
 // The shown top-level windows as the layer stacks them, bottom first.
 std::vector<CWnd*> StackingOrder();
+
+// The lparam of the WM_TIMER that HurryTimer posts (a tick's lparam is 0).
+constexpr LPARAM kHurriedTimerPass = 0x48555259;
 
 // Sends a message and tells whether the handler asked for the default handling.
 LRESULT Dispatch(CWnd* wnd, UINT message, WPARAM wparam, LPARAM lparam, bool* default_requested);

@@ -352,6 +352,14 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
   it->second->stop();
   it->second->deleteLater();  // may be inside its own timeout
   state->timers.erase(it);
+  state->hurried_timers.erase(id);  // a pass already posted finds the timer gone and does nothing
+  return TRUE;
+}
+
+BOOL CWnd::HurryTimer(UINT_PTR id) {
+  WndState* state = state_.get();
+  if (state == nullptr || !state->timers.contains(id)) return FALSE;
+  if (state->hurried_timers.insert(id).second) PostMessage(WM_TIMER, id, host::kHurriedTimerPass);
   return TRUE;
 }
 

@@ -173,6 +173,11 @@ class CWnd : public CCmdTarget {
   // Timers by id; WM_TIMER never piles up. SetTimer with an existing id restarts it.
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, void* unused_proc = nullptr);
   BOOL KillTimer(UINT_PTR id);
+  // Asks for one early pass of a running timer: OnTimerHurried(id) comes as soon as
+  // the waiting messages are handled, while the timer's own period goes on as it
+  // was. Asks made before the pass comes give one pass; FALSE (and nothing comes)
+  // when the timer is not running.
+  BOOL HurryTimer(UINT_PTR id);
 
   // Messages.
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
@@ -227,6 +232,8 @@ class CWnd : public CCmdTarget {
   virtual void OnMouseMove(UINT flags, CPoint point);
   virtual BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   virtual void OnTimer(UINT_PTR id);
+  // The early pass HurryTimer asked for; by default the same as a tick.
+  virtual void OnTimerHurried(UINT_PTR id);
   virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   virtual void OnDropFiles(HDROP drop);

@@ -116,7 +116,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); return 0;
     case WM_MOUSEMOVE: OnMouseMove(flags, point); return 0;
     case WM_MOUSEWHEEL: return OnMouseWheel(LOWORD(wparam), static_cast<short>(HIWORD(wparam)), point);
-    case WM_TIMER: OnTimer(wparam); return 0;
+    case WM_TIMER:
+      if (lparam != host::kHurriedTimerPass) {
+        OnTimer(wparam);
+      } else if (state_ != nullptr && state_->hurried_timers.erase(wparam) != 0 &&
+                 state_->timers.contains(wparam)) {
+        OnTimerHurried(wparam);
+      }
+      return 0;
     case WM_HSCROLL: OnHScroll(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<CWnd*>(lparam)); return 0;
     case WM_VSCROLL: OnVScroll(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<CWnd*>(lparam)); return 0;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wparam)); return 0;
@@ -182,6 +189,7 @@ void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnTimerHurried(UINT_PTR id) { OnTimer(id); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnDropFiles(HDROP) { Default(); }

@@ -1,6 +1,7 @@
 // The thumbnail view driven in the real program: start-up, the timer's order of
 // requests, the status line, keys, clicks, columns and painting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,55 @@ TEST_F(ViewProgramTest, RequestsAreServedOnePerTickInOrder) {
   Tick();  // the toolbar the opening asked for
   Tick();
   EXPECT_TRUE(view->pending_clipboard_text.empty());
+}
+
+TEST_F(ViewProgramTest, RaisedRequestsAreServedAtOnceWhenIdleStillOnePerPassInOrder) {
+  StartOnPhotos(3);
+  // The timer runs again with an hour between ticks: every pass here is one the
+  // idle program asked for.
+  view->SetTimer(kViewTimerId, 3'600'000);
+  auto idle = [&] {
+    view->OnIdle();
+    win::PumpWaitingMessages();
+  };
+  ASSERT_TRUE(view->RequestWaiting());
+  idle();
+  EXPECT_EQ(view->focus_back, 0);
+  EXPECT_EQ(table().count, 0) << "the folder waits for the next pass";
+  idle();
+  EXPECT_EQ(table().count, 3);
+  EXPECT_EQ(view->opening, 1);
+  idle();
+  EXPECT_EQ(view->opening, 0) << "the grid is painted";
+  // Each thumbnail finished wakes the program, which takes it at once.
+  for (int i = 0; i < 20'000 && view->thumbnail_creation_active(); ++i) {
+    idle();
+    if (view->thumbnail_creation_active()) usleep(1000);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table().entries[static_cast<std::size_t>(i)].thumbnail_made, 1) << i;
+  EXPECT_FALSE(view->RequestWaiting());
+
+  // A key's request is served by the next idle pass.
+  Key(win::VK_SPACE);
+  ASSERT_EQ(view->full_image_request, 1);
+  idle();
+  EXPECT_EQ(view->full_image_request, 0);
+  EXPECT_EQ(g_image_shown, 1);
+  EXPECT_EQ(view->tick_count(), 0u) << "passes between ticks leave the tick count, the pace of paced work";
+
+  // Auto-play's loads keep to its ticks.
+  view->auto_play_running = 1;
+  view->full_image_request = 1;
+  EXPECT_FALSE(view->RequestWaiting());
+  view->auto_play_running = 0;
+  EXPECT_TRUE(view->RequestWaiting());
+  view->full_image_request = 0;
+
+  // A stopped timer is not hurried: tests and the maintenance dialogs keep the clock.
+  view->KillTimer(kViewTimerId);
+  view->focus_back = 1;
+  idle();
+  EXPECT_EQ(view->focus_back, 1);
 }
 
 TEST_F(ViewProgramTest, FatalMessageEndsTheProgramBeforeAPendingFolder) {

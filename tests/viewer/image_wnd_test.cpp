@@ -1,6 +1,7 @@
 #include "viewer/image_wnd.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -212,6 +213,67 @@ TEST_F(ImageWndTest, ScrollModeStartsWhenThePictureIsAsWideAsTheScreen) {
     EXPECT_EQ(g_region_shown, extra == 0 ? 1 : 0) << extra;
     EXPECT_EQ(host_.draw_visible_part, extra == 0 ? 1 : 0) << extra;
   }
+}
+
+// Waits for the whole picture the window's decoding thread makes.
+bool WaitForWholePicture(CImageWnd& image) {
+  for (int i = 0; i < 20'000 && !image.WholePictureReady(); ++i) usleep(1000);
+  return image.WholePictureReady();
+}
+
+TEST_F(ImageWndTest, ALargePictureShowsAReducedDecodeFirstThenTheWholeOneInItsPlace) {
+  AddPicture("large", HalvesJpeg(2400, 1800));
+  AddPicture("tall", HalvesJpeg(1800, 2400));
+  struct Case {
+    int zoom;
+    int buffer_width;  // of the decode shown first
+    int scroll_mode;
+  } cases[] = {{25, 600, 0}, {12, 300, 0}, {100, 1200, 1}};
+  for (const Case& c : cases) {
+    image().zoom_percent = c.zoom;
+    Show(0);
+    EXPECT_EQ(image().picture_width, 2400) << c.zoom;
+    EXPECT_EQ(image().picture_height, 1800) << c.zoom;
+    EXPECT_EQ(image().buffer_width, c.buffer_width) << c.zoom;
+    EXPECT_EQ(image().scroll_mode, c.scroll_mode) << c.zoom;
+    EXPECT_TRUE(image().IsWindowVisible());
+    if (host_.draw_visible_part != 0) windows_->region_dlg()->DrawVisiblePart();
+    const win::CRect before = WindowRect();
+    const win::COLORREF left_before = ClientPixel(&image(), 10, 50);
+    const win::COLORREF right_before = ClientPixel(&image(), before.Width() - 30, 50);
+    EXPECT_TRUE(IsReddish(left_before)) << c.zoom;
+
+    ASSERT_TRUE(WaitForWholePicture(image())) << c.zoom;
+    image().TakeWholePicture();
+    Pump();
+    if (host_.draw_visible_part != 0) windows_->region_dlg()->DrawVisiblePart();
+    EXPECT_EQ(image().buffer_width, 2400) << c.zoom;
+    EXPECT_EQ(image().buffer_height, 1800) << c.zoom;
+    EXPECT_EQ(WindowRect(), before) << "the same place and size, " << c.zoom;
+    EXPECT_EQ(image().scroll_mode, c.scroll_mode) << c.zoom;
+    EXPECT_EQ(IsReddish(ClientPixel(&image(), 10, 50)), IsReddish(left_before)) << c.zoom;
+    EXPECT_EQ(IsBluish(ClientPixel(&image(), before.Width() - 30, 50)), IsBluish(right_before)) << c.zoom;
+    EXPECT_FALSE(image().WholePictureReady()) << "taken once";
+  }
+
+  // A picture asked for while the whole one of another is decoding: only the
+  // last asked for comes, in the orientation it was loaded in.
+  image().zoom_percent = 25;
+  Show(0);
+  GiveThumbnail(host_.table->entries[1], 4, "");  // a quarter turn
+  Show(1);
+  EXPECT_EQ(image().picture_width, 2400);
+  EXPECT_EQ(image().picture_height, 1800);
+  ASSERT_TRUE(WaitForWholePicture(image()));
+  image().TakeWholePicture();
+  EXPECT_EQ(image().buffer_width, 2400);
+  EXPECT_EQ(image().buffer_height, 1800);
+
+  // Closing drops the whole picture still to come.
+  Show(0);
+  image().CloseImage();
+  EXPECT_FALSE(image().picture);
+  EXPECT_FALSE(image().WholePictureReady());
 }
 
 TEST_F(ImageWndTest, DisplayModeAdjustsOneHundredPercent) {

@@ -1,6 +1,7 @@
 // The picture windows in the running program, as the view's set-up creates
 // them, driven through the view's own keys and timer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -34,6 +35,26 @@ class ViewerProgramTest : public mivu_test::ProgramFixture {
 
   ViewerWindows* windows_ = nullptr;
 };
+
+TEST_F(ViewerProgramTest, TheWholePictureOfALargeOneIsPutInPlaceByTheTimerAfterThePicturesLoad) {
+  StartWithViewer({{"large.jpg", 2400, 1800}});
+  CImageWnd& image = *windows_->image_wnd();
+  image.zoom_percent = 25;
+  Key(win::VK_SPACE);
+  Tick();
+  ASSERT_EQ(g_image_shown, 1);
+  EXPECT_EQ(image.buffer_width, 600) << "the reduced decode first";
+  for (int i = 0; i < 20'000 && !image.WholePictureReady(); ++i) usleep(1000);
+  ASSERT_TRUE(view->RequestWaiting()) << "a whole picture waiting is served without waiting for a tick";
+  // A request before it in the order comes first.
+  view->pending_clipboard_text = "first";
+  Tick();
+  EXPECT_EQ(image.buffer_width, 600);
+  Tick();
+  EXPECT_EQ(image.buffer_width, 2400);
+  EXPECT_EQ(image.picture_width, 2400);
+  EXPECT_FALSE(view->RequestWaiting());
+}
 
 TEST_F(ViewerProgramTest, SpaceShowsTheCurrentPictureAtTheNextTickAndInsertZooms) {
   StartWithViewer({{"a.jpg", 320, 200}, {"b.jpg", 200, 320}});

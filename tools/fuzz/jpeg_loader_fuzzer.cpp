@@ -64,5 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     volatile unsigned char sink = picture[last];
     (void)sink;
   }
+  // The picture window's reduced decode: 1/8 of whatever the header says, turned.
+  const JpegScaleChoice eighth = [](win::SIZE) { return 8u; };
+  win::SIZE reduced{}, reduced_full{};
+  if (const auto picture = LoadJpegImageAtScale(kPath, &reduced_full, &reduced, 5, &eighth)) {
+    Check(reduced.cx > 0 && reduced.cy > 0 && reduced.cx <= reduced_full.cx && reduced.cy <= reduced_full.cy,
+          "reduced decode size");
+    volatile unsigned char sink = picture[static_cast<std::size_t>(reduced.cx) * reduced.cy * 4 - 1];
+    (void)sink;
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,10 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/cp932.h"
 #include "platform/gui/app.h"
@@ -376,3 +380,37 @@ TEST_F(FrameTest, DestroyingTheMainFrameEndsTheMessageLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the idle calls and ends the loop at the first one after the wake.
+class IdleApp : public win::CWinApp {
+ public:
+  void OnIdle() override {
+    ++idles;
+    if (woken.load()) loop->quit();
+    if (idles == 1)
+      waker = std::thread([this] {
+        woken.store(true);  // before the wake: every idle from here on is the wake's
+        win::WakeMessageLoop();
+      });
+  }
+  QEventLoop* loop = nullptr;
+  int idles = 0;
+  std::atomic<bool> woken{false};
+  std::thread waker;
+};
+
+}  // namespace
+
+TEST(MessageLoop, AWakeFromAnotherThreadMakesTheLoopIdleAgain) {
+  win::PumpWaitingMessages();  // the application exists
+  IdleApp app;
+  QEventLoop loop;
+  app.loop = &loop;
+  // Only a hang ends the loop this way; nothing else would wake it.
+  QTimer::singleShot(20'000, &loop, [&] { loop.exit(1); });
+  EXPECT_EQ(loop.exec(), 0) << "no idle call after the wake";
+  app.waker.join();
+  EXPECT_GE(app.idles, 2);
+}

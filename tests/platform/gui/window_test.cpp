@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/app.h"
 #include "platform/gui/dc.h"
 #include "platform/gui/dropfiles.h"
 #include "platform/gui/input.h"
@@ -30,6 +31,7 @@ class RecordingWnd : public win::CWnd {
   std::vector<UINT> keys_down, keys_up, sys_keys, chars;
   std::vector<int> key_flags;
   std::vector<win::UINT_PTR> timers;
+  std::vector<win::UINT_PTR> hurried;
   std::vector<std::string> dropped;
   std::vector<CPoint> clicks;
   win::RECT last_paint{};
@@ -69,6 +71,7 @@ class RecordingWnd : public win::CWnd {
   void OnSysKeyDown(UINT key, UINT, UINT) override { sys_keys.push_back(key); }
   void OnChar(UINT ch, UINT, UINT) override { chars.push_back(ch); }
   void OnTimer(win::UINT_PTR id) override { timers.push_back(id); }
+  void OnTimerHurried(win::UINT_PTR id) override { hurried.push_back(id); }
   void OnLButtonDown(UINT, CPoint p) override {
     log.push_back("ldown");
     clicks.push_back(p);
@@ -234,6 +237,27 @@ TEST(Window, TimersByIdUntilKilled) {
   ASSERT_TRUE(PumpUntil([&] { return count(7) >= 6; }));
   EXPECT_EQ(count(1), ones);
   wnd->KillTimer(7);
+}
+
+TEST(Window, AHurriedTimerPassesOnceSoonOnlyWhileTheTimerRuns) {
+  auto wnd = MakeWindow();
+  EXPECT_FALSE(wnd->HurryTimer(4)) << "no such timer";
+  // An hour's period: every pass seen here is a hurried one.
+  wnd->SetTimer(4, 3'600'000);
+  EXPECT_TRUE(wnd->HurryTimer(4));
+  EXPECT_TRUE(wnd->HurryTimer(4));
+  win::PumpWaitingMessages();
+  EXPECT_EQ(wnd->hurried, (std::vector<win::UINT_PTR>{4})) << "two asks before the pass give one";
+  EXPECT_TRUE(wnd->timers.empty());
+  EXPECT_TRUE(wnd->HurryTimer(4));
+  win::PumpWaitingMessages();
+  EXPECT_EQ(wnd->hurried.size(), 2u) << "an ask after the pass gives another";
+  // A pass asked for and then overtaken by KillTimer does not come.
+  EXPECT_TRUE(wnd->HurryTimer(4));
+  wnd->KillTimer(4);
+  win::PumpWaitingMessages();
+  EXPECT_EQ(wnd->hurried.size(), 2u);
+  EXPECT_FALSE(wnd->HurryTimer(4));
 }
 
 TEST(Window, SetWindowPosFlags) {
