@@ -33,6 +33,8 @@ constexpr win::UINT_PTR kViewTimerId = 1;
 constexpr win::UINT kViewTimerPeriodMs = 100;
 // A held Enter repeats faster than this; only the first press opens the details.
 constexpr win::DWORD kEnterRepeatMs = 100;
+// A key-down's flags (the high word of its lParam): the key was down already, an auto-repeat.
+constexpr win::UINT kKeyWasDown = 1u << 14;
 // Every 33rd tick (3.3 s), starting at tick 5, saves the modeless windows' positions.
 constexpr unsigned kPositionTickPeriod = 33;
 constexpr unsigned kPositionTickPhase = 5;

@@ -136,7 +136,10 @@ void CMivuView::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags
   switch (key) {
     case win::VK_RETURN: {
       const win::DWORD now = win::timeGetTime();
-      if (now - last_enter_time_ > kEnterRepeatMs) ShowImageInfo();
+      // The time rule is for a held Enter's repeats; a new press always counts
+      // (a quick user, or a dialog closed and opened again in under 100 ms).
+      const bool repeat = (flags & kKeyWasDown) != 0;
+      if (!repeat || now - last_enter_time_ > kEnterRepeatMs) ShowImageInfo();
       last_enter_time_ = now;
       break;
     }

@@ -425,9 +425,10 @@ void CImageWnd::OnRButtonDown(win::UINT, win::CPoint) {
 }
 
 void CImageWnd::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  pressed_keys_.Down(key);
   if (ForwardKeyDownToView(host_, key)) CDialog::OnKeyDown(key, repeat_count, flags);
 }
 
 void CImageWnd::OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) {
-  if (ForwardKeyUpToView(host_, key)) CDialog::OnKeyUp(key, repeat_count, flags);
+  if (ForwardKeyUpToView(host_, key, pressed_keys_.TakeUp(key))) CDialog::OnKeyUp(key, repeat_count, flags);
 }

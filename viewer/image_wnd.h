@@ -12,6 +12,7 @@
 #include "platform/gui/dialog.h"
 #include "viewer/viewer_host.h"
 #include "viewer/whole_picture_decode.h"
+#include "viewer/viewer_keys.h"
 
 class CImageWnd : public win::CDialog {
  public:
@@ -79,6 +80,7 @@ class CImageWnd : public win::CDialog {
   void OnCancel() override {}
 
  private:
+  PressedKeys pressed_keys_;
   void RememberIfOnScreen();
   // The window's size less its client size: its caption and borders.
   win::SIZE FrameSize() const;

@@ -211,11 +211,12 @@ void CRegionDlg::CloseByUser() {
 }
 
 void CRegionDlg::OnKeyDown(win::UINT key, win::UINT repeat_count, win::UINT flags) {
+  pressed_keys_.Down(key);
   if (ForwardKeyDownToView(host_, key)) CDialog::OnKeyDown(key, repeat_count, flags);
 }
 
 void CRegionDlg::OnKeyUp(win::UINT key, win::UINT repeat_count, win::UINT flags) {
-  if (ForwardKeyUpToView(host_, key)) CDialog::OnKeyUp(key, repeat_count, flags);
+  if (ForwardKeyUpToView(host_, key, pressed_keys_.TakeUp(key))) CDialog::OnKeyUp(key, repeat_count, flags);
 }
 
 void CRegionDlg::OnShowWindow(win::BOOL show, win::UINT status) {

@@ -5,6 +5,7 @@
 #include "platform/gui/dialog.h"
 #include "viewer/region_frame.h"
 #include "viewer/viewer_host.h"
+#include "viewer/viewer_keys.h"
 
 class CImageWnd;
 class CZoomBar;
@@ -54,6 +55,7 @@ class CRegionDlg : public win::CDialog {
   void OnCancel() override { CloseByUser(); }
 
  private:
+  PressedKeys pressed_keys_;
   // Draws the overview under a client rectangle: the entry's thumbnail, or the
   // decoded picture scaled down when the entry has no thumbnail loaded.
   void DrawOverview(win::CDC* dc, const win::RECT& client_part);

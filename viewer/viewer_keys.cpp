@@ -17,7 +17,7 @@ bool ForwardKeyDownToView(ViewerHost& host, win::UINT key) {
   }
 }
 
-bool ForwardKeyUpToView(ViewerHost& host, win::UINT key) {
+bool ForwardKeyUpToView(ViewerHost& host, win::UINT key, bool pressed_here) {
   switch (key) {
     case win::VK_TAB:
     case win::VK_SHIFT:
@@ -32,7 +32,7 @@ bool ForwardKeyUpToView(ViewerHost& host, win::UINT key) {
     case win::VK_UP:
     case win::VK_RIGHT:
     case win::VK_DOWN:
-      host.ViewKeyDown(key);
+      if (pressed_here) host.ViewKeyDown(key);
       return false;
     default:
       return true;

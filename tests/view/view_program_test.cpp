@@ -240,7 +240,7 @@ TEST_F(ViewProgramTest, HeldEnterOpensTheDetailsOnce) {
   view->SendMessage(win::WM_KEYDOWN, win::VK_RETURN, 1 | (1u << 30));  // auto-repeat
   view->SendMessage(win::WM_KEYDOWN, win::VK_RETURN, 1 | (1u << 30));
   EXPECT_EQ(details, 1);
-  win::Sleep(150);
+  // A new press counts at once, however soon it comes.
   view->SendMessage(win::WM_KEYDOWN, win::VK_RETURN, 1);
   EXPECT_EQ(details, 2);
 }

@@ -368,6 +368,8 @@ TEST_F(ImageWndTest, KeysGoToTheView) {
   image().OnKeyDown(win::VK_RETURN, 1, 0);
   image().OnKeyDown(win::VK_INSERT, 1, 0);
   image().OnKeyDown(win::VK_ESCAPE, 1, 0);
+  image().OnKeyUp(win::VK_LEFT, 1, 0);  // pressed elsewhere: not taken
+  image().OnKeyDown(win::VK_RIGHT, 1, 0);
   image().OnKeyUp(win::VK_RIGHT, 1, 0);
   image().OnKeyUp(win::VK_SHIFT, 1, 0);
   image().OnKeyUp(win::VK_INSERT, 1, 0);

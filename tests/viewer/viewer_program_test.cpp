@@ -56,6 +56,22 @@ TEST_F(ViewerProgramTest, TheWholePictureOfALargeOneIsPutInPlaceByTheTimerAfterT
   EXPECT_FALSE(view->RequestWaiting());
 }
 
+// A window manager may give the picture window the focus as it is shown: the
+// Space that showed it is released there, and closes nothing; a Space pressed
+// and released there closes it.
+TEST_F(ViewerProgramTest, TheReleaseOfTheSpaceThatShowedThePictureWindowLeavesItShown) {
+  StartWithViewer({{"a.jpg", 320, 200}});
+  view->OnKeyDown(win::VK_SPACE, 1, 0);
+  Tick();
+  ASSERT_EQ(g_image_shown, 1);
+  CImageWnd& image = *windows_->image_wnd();
+  image.SendMessage(win::WM_KEYUP, win::VK_SPACE, 1);
+  EXPECT_EQ(g_image_shown, 1);
+  image.SendMessage(win::WM_KEYDOWN, win::VK_SPACE, 1);
+  image.SendMessage(win::WM_KEYUP, win::VK_SPACE, 1);
+  EXPECT_EQ(g_image_shown, 0);
+}
+
 TEST_F(ViewerProgramTest, SpaceShowsTheCurrentPictureAtTheNextTickAndInsertZooms) {
   StartWithViewer({{"a.jpg", 320, 200}, {"b.jpg", 200, 320}});
   Key(win::VK_SPACE);
