@@ -14,7 +14,7 @@ packages=(
   fonts-ipafont-gothic
   fonts-wqy-microhei  # Chinese and Hangul file names, which the Japanese font lacks
   xvfb xauth x11-utils openbox desktop-file-utils
-  xdotool
+  xdotool python3  # the journeys read the screen through libX11 from Python
   clang libclang-rt-dev
 )
 
