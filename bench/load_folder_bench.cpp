@@ -31,16 +31,7 @@ void MakeFile(const std::string& host_path, std::size_t size) {
   if (utimensat(AT_FDCWD, host_path.c_str(), times, 0) != 0) std::abort();
 }
 
-class NoView : public FolderLoadListener {
- public:
-  void AddToHistory(const std::string&) override {}
-  std::string TakeNameToSelect() override { return {}; }
-  void SetCurrentEntry(int) override {}
-  void SelectEntryWithoutRedraw(int) override {}
-  void ShowArrowCursor() override {}
-  void SetAutoPlayRange(int, int) override {}
-  void RepaintAll() override {}
-};
+using NoView = QuietFolderLoadListener;
 
 class CameraFolder {
  public:

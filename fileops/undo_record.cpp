@@ -66,19 +66,26 @@ void RecordOrTell(UndoAction& action, std::string_view thumbnail = {}) {
   MessageBoxF("元に戻すための記録を書き込めません\nこの操作は元に戻せません");
 }
 
+
+// A picture that now stands in target_folder, as the move or copy left it.
+UndoAction PictureArrived(UndoKind kind, std::string folder, std::string target_folder, const std::string& file_name) {
+  DropTrailingBackslash(folder);
+  DropTrailingBackslash(target_folder);
+  UndoAction action;
+  action.kind = kind;
+  action.folder = std::move(folder);
+  action.target_folder = std::move(target_folder);
+  action.name = file_name;
+  NoteStatus(action, action.target_folder + "\\" + file_name);
+  return action;
+}
+
 }  // namespace
 
 void RecordMove(std::string folder, std::string target_folder, const std::string& file_name,
                 BackReferenceChange back_reference, const std::string& back_reference_path,
                 const std::string& back_reference_content) {
-  DropTrailingBackslash(folder);
-  DropTrailingBackslash(target_folder);
-  UndoAction action;
-  action.kind = UndoKind::kMove;
-  action.folder = std::move(folder);
-  action.target_folder = std::move(target_folder);
-  action.name = file_name;
-  NoteStatus(action, action.target_folder + "\\" + file_name);
+  UndoAction action = PictureArrived(UndoKind::kMove, std::move(folder), std::move(target_folder), file_name);
   action.beside_case_twins = HasCaseTwins(action.folder, file_name);
   action.back_reference = back_reference;
   action.back_reference_path = back_reference_path;
@@ -87,14 +94,7 @@ void RecordMove(std::string folder, std::string target_folder, const std::string
 }
 
 void RecordCopy(std::string folder, std::string target_folder, const std::string& file_name) {
-  DropTrailingBackslash(folder);
-  DropTrailingBackslash(target_folder);
-  UndoAction action;
-  action.kind = UndoKind::kCopy;
-  action.folder = std::move(folder);
-  action.target_folder = std::move(target_folder);
-  action.name = file_name;
-  NoteStatus(action, action.target_folder + "\\" + file_name);
+  UndoAction action = PictureArrived(UndoKind::kCopy, std::move(folder), std::move(target_folder), file_name);
   RecordOrTell(action);
 }
 

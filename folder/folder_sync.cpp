@@ -8,18 +8,6 @@
 
 namespace {
 
-// A listing asks nothing of the view: the caller applies what changed.
-class QuietListener : public FolderLoadListener {
- public:
-  void AddToHistory(const std::string&) override {}
-  std::string TakeNameToSelect() override { return {}; }
-  void SetCurrentEntry(int) override {}
-  void SelectEntryWithoutRedraw(int) override {}
-  void ShowArrowCursor() override {}
-  void SetAutoPlayRange(int, int) override {}
-  void RepaintAll() override {}
-};
-
 using Identity = std::tuple<win::LONG, std::time_t>;
 
 std::map<std::string, Identity> Pictures(const FolderTable& table) {
@@ -40,7 +28,7 @@ bool SyncFolderWithDisk(FolderTable& table, const StoreSettings& settings, void 
   fresh.local_store = table.local_store;
   fresh.drive_type = table.drive_type;
   fresh.folder_behind = table.folder_behind;
-  QuietListener quiet;
+  QuietFolderLoadListener quiet;
   LoadFolder(fresh, settings, quiet, order);
   if (Pictures(fresh) == Pictures(table)) return false;
 

@@ -25,6 +25,18 @@ class FolderLoadListener {
   virtual void RepaintAll() = 0;
 };
 
+// Asks nothing of the view: for a listing whose outcome the caller applies itself.
+class QuietFolderLoadListener : public FolderLoadListener {
+ public:
+  void AddToHistory(const std::string&) override {}
+  std::string TakeNameToSelect() override { return {}; }
+  void SetCurrentEntry(int) override {}
+  void SelectEntryWithoutRedraw(int) override {}
+  void ShowArrowCursor() override {}
+  void SetAutoPlayRange(int, int) override {}
+  void RepaintAll() override {}
+};
+
 // A picture being moved into a folder is copied under this prefix and eight more
 // characters first; no picture search finds it.
 inline constexpr char kMoveCopyPrefix[] = ".mivu-move-";
