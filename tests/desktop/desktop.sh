@@ -20,14 +20,37 @@ desktop_stop() {
 # desktop_display WIDTHxHEIGHT FOLDER: the server and the window manager, their
 # logs in FOLDER; DISPLAY points at them. Returns 1 if either does not come up.
 desktop_display() {
-  local size=$1 logs=$2 _
-  rm -f "$logs/display"
-  # The server picks a free display and writes its number to the file.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$logs/display" 2>"$logs/xvfb.log" &
-  desktop_pids+=($!)
-  for _ in $(seq 200); do [[ -s $logs/display ]] && break; sleep 0.05; done
-  [[ -s $logs/display ]] || { echo "Xvfb did not start:"; cat "$logs/xvfb.log"; return 1; }
-  export DISPLAY=":$(tr -d '\n' <"$logs/display")"
+  local size=$1 logs=$2 server="" attempt _
+  # Two servers started at once (journeys run side by side) can pick the same
+  # display: the one that loses says so and ends. The display is ours only
+  # while our server runs and answers; otherwise a new server tries again.
+  for attempt in 1 2 3; do
+    rm -f "$logs/display"
+    # The server picks a free display and writes its number to the file.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$logs/display" 2>>"$logs/xvfb.log" &
+    server=$!
+    for _ in $(seq 200); do
+      [[ -s $logs/display ]] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [[ -s $logs/display ]]; then
+      export DISPLAY=":$(tr -d '\n' <"$logs/display")"
+      for _ in $(seq 100); do
+        kill -0 "$server" 2>/dev/null || break
+        xprop -root >/dev/null 2>&1 && break
+        sleep 0.05
+      done
+      if xprop -root >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null; then
+        desktop_pids+=("$server")
+        break
+      fi
+    fi
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+  done
+  [[ -n $server ]] || { echo "Xvfb did not start:"; cat "$logs/xvfb.log"; return 1; }
   HOME=$logs openbox --sm-disable 2>"$logs/openbox.log" &
   desktop_pids+=($!)
   # openbox owns the window manager selection once it runs.
