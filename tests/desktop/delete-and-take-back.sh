@@ -20,14 +20,16 @@ wait_for "削除(&D) takes b.jpg from the folder" absent "$drive/Photos/b.jpg"
 wait_for "the details close" active '^ＭＩＶＵ'
 trash=$work/data/Trash
 wait_for "b.jpg is in the trash" present "$trash/files/b.jpg"
-present "$trash/info/b.jpg.trashinfo" || fail "the trash knows where b.jpg came from"
-grep -q "^Path=$drive/Photos/b.jpg$" "$trash/info/b.jpg.trashinfo" || fail "the .trashinfo names b.jpg's folder"
+wait_for "the trash knows where b.jpg came from" present "$trash/info/b.jpg.trashinfo"
+names_origin() { grep -q "^Path=$drive/Photos/b.jpg$" "$trash/info/b.jpg.trashinfo"; }
+wait_for "the .trashinfo names b.jpg's folder" names_origin
 
 press ctrl+z
 wait_for "Ctrl+Z brings b.jpg back" present "$drive/Photos/b.jpg"
-cmp -s "$work/b.original" "$drive/Photos/b.jpg" || fail "b.jpg is back byte for byte"
+back_whole() { cmp -s "$work/b.original" "$drive/Photos/b.jpg"; }
+wait_for "b.jpg is back byte for byte" back_whole
 wait_for "the trash gives it up" absent "$trash/files/b.jpg"
-absent "$trash/info/b.jpg.trashinfo" || fail "its .trashinfo is gone"
+wait_for "its .trashinfo is gone" absent "$trash/info/b.jpg.trashinfo"
 press Return
 wait_for "b.jpg is current again: Enter opens its details" active '^■ C:\\Photos\\b\.jpg のﾌﾟﾛﾊﾟﾃｨ$'
 press Escape

@@ -29,10 +29,15 @@ desktop_display() {
   until [[ -s $logs/display ]] || ((SECONDS >= end)); do sleep 0.05; done
   [[ -s $logs/display ]] || { echo "Xvfb did not start:"; cat "$logs/xvfb.log"; return 1; }
   export DISPLAY=":$(tr -d '\n' <"$logs/display")"
-  HOME=$logs openbox --sm-disable 2>"$logs/openbox.log" &
-  desktop_pids+=($!)
-  # openbox owns the window manager selection once it runs.
+  local wm=""
+  # openbox owns the window manager selection once it runs; one that ended
+  # before it did (seen on a loaded machine, without a word) is started again.
   until ((SECONDS >= end)); do
+    if [[ -z $wm ]] || ! kill -0 "$wm" 2>/dev/null; then
+      HOME=$logs openbox --sm-disable 2>>"$logs/openbox.log" &
+      wm=$!
+      desktop_pids+=($wm)
+    fi
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.05
   done

@@ -20,19 +20,19 @@ inside_screen "$(window "$browser")" || fail "the folder browser lies on the scr
 press Return
 wait_for "Enter accepts C:\\Sorted and closes the browser" gone "$browser"
 wait_for "the main window has the focus again" active '^ＭＩＶＵ'
-present "$drive/Photos/a.jpg" || fail "choosing the destination moves no picture"
+wait_for "choosing the destination moves no picture" present "$drive/Photos/a.jpg"
 press ctrl+y
 wait_for "the next Ctrl+Y moves a.jpg to C:\\Sorted" present "$drive/Sorted/a.jpg"
-absent "$drive/Photos/a.jpg" || fail "a.jpg left C:\\Photos"
+wait_for "a.jpg left C:\\Photos" absent "$drive/Photos/a.jpg"
 
 press ctrl+u
 wait_for "Ctrl+U parks b.jpg in the scrapbook" present "$drive/ScrapBook/b.jpg"
-absent "$drive/Photos/b.jpg" || fail "b.jpg left C:\\Photos"
-present "$drive/ScrapBook/b.src" || fail "b.jpg's back reference is written"
+wait_for "b.jpg left C:\\Photos" absent "$drive/Photos/b.jpg"
+wait_for "b.jpg's back reference is written" present "$drive/ScrapBook/b.src"
 press ctrl+s
 wait_for "Ctrl+S shows the scrapbook" shown '^ＭＩＶＵ - +スクラップブック'
 press ctrl+u
 wait_for "Ctrl+U in the scrapbook sends b.jpg back" present "$drive/Photos/b.jpg"
-absent "$drive/ScrapBook/b.jpg" || fail "b.jpg left the scrapbook"
-absent "$drive/ScrapBook/b.src" || fail "its back reference is gone"
+wait_for "b.jpg left the scrapbook" absent "$drive/ScrapBook/b.jpg"
+wait_for "its back reference is gone" absent "$drive/ScrapBook/b.src"
 quit_program
