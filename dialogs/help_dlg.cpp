@@ -126,5 +126,7 @@ void CHelpDlg::OnOK() {
 
 void CHelpDlg::OnMove(int x, int y) {
   CDialog::OnMove(x, y);
-  host_.GiveFocusBack();
+  // Only a move the user made: the hidden viewer placed at start must not take
+  // the focus from the window the user is in.
+  if (IsWindowVisible()) host_.GiveFocusBack();
 }

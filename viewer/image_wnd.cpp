@@ -322,6 +322,9 @@ void CImageWnd::OnMove(int x, int y) {
   CDialog::OnMove(x, y);
   RememberIfOnScreen();
   PlaceZoomBar();
+  // Only a move of the shown window: the hidden one placed at start must not
+  // take the focus from the window the user is in.
+  if (!IsWindowVisible()) return;
   if (win::CWnd* view = host_.ViewWindow()) view->SetFocus();
 }
 

@@ -370,7 +370,7 @@ bool HostWidget::event(QEvent* event) {
 void HostWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   WndState* state = wnd_ != nullptr ? host::State(wnd_) : nullptr;
-  if (state != nullptr && isWindow()) state->drawn_since_place = true;
+  if (state != nullptr && isWindow()) state->drawn_since_shown = true;
   if (client_ && state != nullptr && state->surface != nullptr) {
     painter.drawImage(event->rect(), *state->surface, DevicePixels(*state->surface, event->rect()));
   } else {
@@ -393,11 +393,12 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   if (outer->isMaximized() || outer->isMinimized() || outer->isFullScreen()) return;
   if (!host::FrameKnown(outer)) return;
   const QRect frame = outer->frameGeometry();
-  // There, or moved away after the window was drawn where it was placed: later
+  // There, or moved away once the window has been drawn on the screen: later
   // places are the user's. (Qt tells no move when the window manager puts a
   // window where Qt already believes it is, so the first sign may be the user's
-  // own move, which is not to be undone.)
-  if (frame.topLeft() == state->requested_frame_pos || (state->frame_place_tries > 0 && state->drawn_since_place)) {
+  // own move, which is not to be undone; a window manager that overrides the
+  // place does so while it maps the window, before it is drawn.)
+  if (frame.topLeft() == state->requested_frame_pos || (state->frame_place_tries > 0 && state->drawn_since_shown)) {
     state->requested_frame_pos = QPoint(INT_MIN, INT_MIN);
     state->frame_place_tries = 0;
   }
@@ -422,7 +423,6 @@ void ApplyKnownFrame(HostWidget* outer, WndState* state) {
   state->requested_size_is_client = false;
   if (target == outer->geometry()) return;
   state->placing = true;
-  if (place) state->drawn_since_place = false;
   outer->setGeometry(target);
   state->placing = false;
   outer->LayoutParts();

@@ -96,7 +96,7 @@ struct WndState {
   // How often the place was asked for since: a window manager busy mapping the
   // window may still put it where its hints said, so it is asked again.
   int frame_place_tries = 0;
-  bool drawn_since_place = false;
+  bool drawn_since_shown = false;  // painted on the screen since it was last shown
   bool shown_once = false;  // top-level windows: shown on the screen at least once  // painted on the screen since it was last placed
   // Top-level windows without a frame: the rectangle the program gave them. No
   // user can move or size such a window, so a change a window manager makes when

@@ -101,6 +101,7 @@ BOOL CWnd::ShowWindow(int cmd) {
       if (client.width() > 0 && client.height() > 0 && outer->size() != client) outer->resize(client);
     }
   }
+  if (outer->isWindow() && !was_visible) state_->drawn_since_shown = false;
   bool activate = outer->isWindow() && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
   outer->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
   if (cmd == SW_SHOWMAXIMIZED) outer->showMaximized();

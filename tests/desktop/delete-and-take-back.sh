@@ -21,11 +21,13 @@ wait_for "the details close" active '^ＭＩＶＵ'
 trash=$work/data/Trash
 wait_for "b.jpg is in the trash" present "$trash/files/b.jpg"
 wait_for "the trash knows where b.jpg came from" present "$trash/info/b.jpg.trashinfo"
-grep -q "^Path=$drive/Photos/b.jpg$" "$trash/info/b.jpg.trashinfo" || fail "the .trashinfo names b.jpg's folder"
+names_origin() { grep -q "^Path=$drive/Photos/b.jpg$" "$trash/info/b.jpg.trashinfo"; }
+wait_for "the .trashinfo names b.jpg's folder" names_origin
 
 press ctrl+z
 wait_for "Ctrl+Z brings b.jpg back" present "$drive/Photos/b.jpg"
-cmp -s "$work/b.original" "$drive/Photos/b.jpg" || fail "b.jpg is back byte for byte"
+back_whole() { cmp -s "$work/b.original" "$drive/Photos/b.jpg"; }
+wait_for "b.jpg is back byte for byte" back_whole
 wait_for "the trash gives it up" absent "$trash/files/b.jpg"
 wait_for "its .trashinfo is gone" absent "$trash/info/b.jpg.trashinfo"
 press Return

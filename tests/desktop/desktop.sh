@@ -20,7 +20,8 @@ desktop_stop() {
 # desktop_display WIDTHxHEIGHT FOLDER: the server and the window manager, their
 # logs in FOLDER; DISPLAY points at them. Returns 1 if either does not come up.
 desktop_display() {
-  local size=$1 logs=$2 server="" attempt _
+  # A loaded machine may take long to start them; each step's wait is shorter.
+  local size=$1 logs=$2 end=$((SECONDS + 3 * desktop_deadline)) server="" attempt _
   # Two servers started at once (journeys run side by side) can pick the same
   # display: the one that loses says so and ends. The display is ours only
   # while our server runs and answers; otherwise a new server tries again.
@@ -51,10 +52,15 @@ desktop_display() {
     server=""
   done
   [[ -n $server ]] || { echo "Xvfb did not start:"; cat "$logs/xvfb.log"; return 1; }
-  HOME=$logs openbox --sm-disable 2>"$logs/openbox.log" &
-  desktop_pids+=($!)
-  # openbox owns the window manager selection once it runs.
-  for _ in $(seq 200); do
+  local wm=""
+  # openbox owns the window manager selection once it runs; one that ended
+  # before it did (seen on a loaded machine, without a word) is started again.
+  until ((SECONDS >= end)); do
+    if [[ -z $wm ]] || ! kill -0 "$wm" 2>/dev/null; then
+      HOME=$logs openbox --sm-disable 2>>"$logs/openbox.log" &
+      wm=$!
+      desktop_pids+=($wm)
+    fi
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.05
   done
@@ -197,6 +203,17 @@ PY
 
 # Real input: XTest events go to the window that has the focus, as a user's keys do.
 press() { xdotool key --delay 30 "$@"; }
+# press_until KEYS WHAT COMMAND...: KEYS held down until COMMAND succeeds (a window
+# they open has the focus), then released. openbox gives no focus to a window
+# shown with an input time older than the newest one of the focused window, and
+# a key released before the new window is mapped is such newer input.
+press_until() {
+  local keys=$1
+  shift
+  xdotool keydown "$keys"
+  wait_for "$@"
+  xdotool keyup "$keys"
+}
 type_text() { xdotool type --delay 30 "$1"; }
 # click_at ID FX FY: a left click at the fractions FX, FY (0 to 1) of the client area.
 click_at() {
@@ -213,8 +230,9 @@ start_program() {
   wait_for "the main window shows and takes the focus" active '^ＭＩＶＵ'
 }
 # grid_shown: Enter opens the details once the grid is shown (keys typed while a
-# folder opens wait for it), Esc closes them: from here on keys act on the grid.
-# The current picture's thumbnail must exist.
+# folder opens wait for it), Esc closes them: from here on keys act on the grid,
+# and the focus the view takes at start is taken. The current picture's
+# thumbnail must exist.
 grid_shown() {
   press Return
   wait_for "Enter opens the details of the current picture" active 'のﾌﾟﾛﾊﾟﾃｨ$'

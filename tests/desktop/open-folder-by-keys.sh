@@ -10,8 +10,7 @@ pictures Trips/Kyoto kiyomizu ginkaku
 start_program
 wait_for "C:\\Photos opens first" shown '^ＭＩＶＵ - +C:\\Photos$'
 
-press ctrl+o
-wait_for "Ctrl+O shows the folder chooser with the focus" active '^フォルダの選択$'
+press_until ctrl+o "Ctrl+O shows the folder chooser with the focus" active '^フォルダの選択$'
 wait_for "the chooser is above the main window" above '^フォルダの選択$' '^ＭＩＶＵ'
 chooser=$(window '^フォルダの選択$')
 read -r _ _ width height < <(client_geometry "$chooser")

@@ -15,9 +15,9 @@ wait_for "the rename dialog is above the details" above '^ファイル名変更$
 type_text kiyomizu.JPG
 press Return
 wait_for "Enter renames a.jpg to kiyomizu.jpg" present "$drive/Photos/kiyomizu.jpg"
-absent "$drive/Photos/a.jpg" || fail "a.jpg is gone"
+wait_for "a.jpg is gone" absent "$drive/Photos/a.jpg"
 wait_for "the details show the new name" active '^■ C:\\Photos\\kiyomizu\.jpg のﾌﾟﾛﾊﾟﾃｨ$'
 press Escape
 wait_for "Esc closes the details" active '^ＭＩＶＵ'
-present "$drive/Photos/kiyomizu.jpg" || fail "the new name stays after Esc"
+wait_for "the new name stays after Esc" present "$drive/Photos/kiyomizu.jpg"
 quit_program

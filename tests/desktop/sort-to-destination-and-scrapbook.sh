@@ -21,7 +21,7 @@ inside_screen "$(window "$browser")" || fail "the folder browser lies on the scr
 press Return
 wait_for "Enter accepts C:\\Sorted and closes the browser" gone "$browser"
 wait_for "the main window has the focus again" active '^ＭＩＶＵ'
-present "$drive/Photos/a.jpg" || fail "choosing the destination moves no picture"
+wait_for "choosing the destination moves no picture" present "$drive/Photos/a.jpg"
 press ctrl+y
 wait_for "the next Ctrl+Y moves a.jpg to C:\\Sorted" present "$drive/Sorted/a.jpg"
 wait_for "a.jpg left C:\\Photos" absent "$drive/Photos/a.jpg"
