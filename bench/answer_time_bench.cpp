@@ -111,12 +111,7 @@ void MakeCachedFolder() {
     std::ofstream{jpeg, std::ios::binary};
     if (truncate(jpeg.c_str(), static_cast<off_t>(2'000'000 + i * 37)) != 0) std::abort();
     bench_program::SetTimes(jpeg);
-    struct stat host_status;
-    if (stat(jpeg.c_str(), &host_status) != 0) std::abort();
-    win::CFileStatus status;
-    win::StatusFromHostStat(host_status, status);
-    char tag[kThumbTagLength + 1];
-    ThumbTag(status.m_size, status.m_ctime, tag);
+    const std::string tag = bench_program::HostFileTag(jpeg);
     const std::string thumbnail = store + "/" + tag[0] + "/" + name + "-" + tag + ".bmp";
     std::ofstream(thumbnail, std::ios::binary) << bench_program::StripedThumbnail(i);
     bench_program::SetTimes(thumbnail);

@@ -37,6 +37,19 @@ inline void SetTimes(const std::string& host_path) {
   if (utimensat(AT_FDCWD, host_path.c_str(), times, 0) != 0) std::abort();
 }
 
+// The tag of a host file's thumbnail, from the status the program reads, taken
+// from the host file: a lookup by the program's name would read the growing
+// folder again for every file.
+inline std::string HostFileTag(const std::string& host_path) {
+  struct stat host_status;
+  if (stat(host_path.c_str(), &host_status) != 0) std::abort();
+  win::CFileStatus status;
+  win::StatusFromHostStat(host_status, status);
+  char tag[kThumbTagLength + 1];
+  ThumbTag(status.m_size, status.m_ctime, tag);
+  return tag;
+}
+
 // A thumbnail of colourful stripes, different for every index.
 inline std::string StripedThumbnail(int index) {
   win::BITMAPINFO256 header{};
@@ -122,14 +135,7 @@ class ProgramOnCameraFolder {
       std::ofstream{jpeg, std::ios::binary};
       if (truncate(jpeg.c_str(), static_cast<off_t>(2'000'000 + i * 37)) != 0) std::abort();
       SetTimes(jpeg);
-      // The status the program reads, taken from the host file: a lookup by the
-      // program's name would read the growing folder again for every file.
-      struct stat host_status;
-      if (stat(jpeg.c_str(), &host_status) != 0) std::abort();
-      win::CFileStatus status;
-      win::StatusFromHostStat(host_status, status);
-      char tag[kThumbTagLength + 1];
-      ThumbTag(status.m_size, status.m_ctime, tag);
+      const std::string tag = HostFileTag(jpeg);
       const std::string thumbnail = drive_.HostPath("Thumbnails/") + tag[0] + "/" + name + "-" + tag + ".bmp";
       std::ofstream(thumbnail, std::ios::binary) << StripedThumbnail(i);
       SetTimes(thumbnail);

@@ -56,12 +56,7 @@ class TwoFolders {
           number + (mixed ? "m" : "p");
       const std::string jpeg = drive_.HostPath(relative + "/" + base + ".JPG");
       MakeSparseFile(jpeg, 2'000'000 + i * 37);
-      struct stat host_status;
-      if (stat(jpeg.c_str(), &host_status) != 0) std::abort();
-      win::CFileStatus status;
-      win::StatusFromHostStat(host_status, status);
-      char tag[kThumbTagLength + 1];
-      ThumbTag(status.m_size, status.m_ctime, tag);
+      const std::string tag = bench_program::HostFileTag(jpeg);
       MakeSparseFile(drive_.HostPath("Thumbnails/") + tag[0] + "/" + base + "-" + tag + ".bmp", 15798);
     }
   }

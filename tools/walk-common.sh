@@ -3,6 +3,25 @@
 # and a display of their own (Xvfb with openbox). Not a script to run.
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/desktop/desktop.sh"
 
+# walk_needs TOOL...: each tool and the built program are there, or the script
+# ends (2); sets build (MIVU_BUILD_DIR, default build/) and mivu.
+walk_needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool missing (tools/setup.sh installs it)" >&2; exit 2; }
+  done
+  build=${MIVU_BUILD_DIR:-build}
+  mivu=$build/tools/mivu/mivu
+  [[ -x $mivu ]] || { echo "no $mivu: build first" >&2; exit 2; }
+}
+
+# walk_wallpapers: sea and bird, two photographs lomiri-wallpapers-20.04 installs.
+walk_wallpapers() {
+  sea=/usr/share/backgrounds/Infinite-Sea_by_Aury88.jpg
+  bird=/usr/share/backgrounds/Kleiber_by_Lukas_Baubkus.jpg
+  [[ -f $sea && -f $bird ]] || { echo "no wallpaper photographs: install lomiri-wallpapers-20.04" >&2; exit 2; }
+}
+
 # walk_begin SHOTS_FOLDER: a new work folder (work), the screenshots' folder
 # (shots, SHOTS_FOLDER or one inside work) and the clean-up at exit, which stops
 # the program, the window manager and the server and keeps the screenshots.

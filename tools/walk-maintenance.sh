@@ -12,16 +12,11 @@
 # processors the program may use, so that the run lasts long enough to be seen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${MIVU_BUILD_DIR:-build}
-mivu=$build/tools/mivu/mivu
-for tool in Xvfb openbox xdotool import vips; do
-  command -v $tool >/dev/null || { echo "$tool missing (tools/setup.sh installs it)" >&2; exit 2; }
-done
-[[ -x $mivu ]] || { echo "no $mivu: build first" >&2; exit 2; }
+source tools/walk-common.sh
+walk_needs Xvfb openbox xdotool import vips
 photo=${MIVU_BENCH_PHOTO:-$(ls /usr/share/backgrounds/*.jpg 2>/dev/null | head -n 1 || true)}
 [[ -f $photo ]] || { echo "no photograph: set MIVU_BENCH_PHOTO or install lomiri-wallpapers-20.04" >&2; exit 2; }
 
-source tools/walk-common.sh
 walk_begin "${1:-}"
 
 # The drive, the profile and the store.

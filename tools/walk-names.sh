@@ -11,14 +11,9 @@
 # faults. MIVU_BUILD_DIR chooses the build (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${MIVU_BUILD_DIR:-build}
-mivu=$build/tools/mivu/mivu
-for tool in Xvfb openbox xdotool xwininfo import; do
-  command -v $tool >/dev/null || { echo "$tool missing (tools/setup.sh installs it)" >&2; exit 2; }
-done
-[[ -x $mivu ]] || { echo "no $mivu: build first" >&2; exit 2; }
-
 source tools/walk-common.sh
+walk_needs Xvfb openbox xdotool xwininfo import
+
 walk_begin "${1:-}"
 
 walk_drive Photos
@@ -77,8 +72,8 @@ for name in "${names[@]}"; do
 done
 check "the details title names the picture with its real characters" test -n "$first"
 xdotool windowactivate --sync "$details" key alt+n
-check "名前 opens the rename dialog" until_true 10 window_named '^フォルダ名変更$'
-rename=$(xdotool search --onlyvisible --name '^フォルダ名変更$' | head -n 1)
+check "名前 opens the rename dialog" until_true 10 window_named '^ファイル名変更$'
+rename=$(xdotool search --onlyvisible --name '^ファイル名変更$' | head -n 1)
 xdotool windowactivate --sync "$rename" key ctrl+a
 xdotool type --delay 60 'ünïcødé'
 shot 03-new-name-typed

@@ -12,17 +12,10 @@
 # MIVU_BUILD_DIR chooses the build (default build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${MIVU_BUILD_DIR:-build}
-mivu=$build/tools/mivu/mivu
-for tool in Xvfb openbox xdotool xwininfo import vips python3; do
-  command -v $tool >/dev/null || { echo "$tool missing (tools/setup.sh installs it)" >&2; exit 2; }
-done
-[[ -x $mivu ]] || { echo "no $mivu: build first" >&2; exit 2; }
-sea=/usr/share/backgrounds/Infinite-Sea_by_Aury88.jpg
-bird=/usr/share/backgrounds/Kleiber_by_Lukas_Baubkus.jpg
-[[ -f $sea && -f $bird ]] || { echo "no wallpaper photographs: install lomiri-wallpapers-20.04" >&2; exit 2; }
-
 source tools/walk-common.sh
+walk_needs Xvfb openbox xdotool xwininfo import vips python3
+walk_wallpapers
+
 walk_begin "${1:-}"
 
 # The drive, the profile and the store.
